@@ -1,0 +1,232 @@
+#include "platform/KeyString.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+struct NamedKey {
+  std::u16string_view name;
+  std::uint8_t vk;
+  bool extended;
+};
+
+// Keys outside the main block carry the extended flag, so that Home or Delete is
+// not read as the keypad key that shares its scan code.
+constexpr std::array<NamedKey, 29> kNamedKeys{{
+    {u"ENTER", vk::kReturn, false},
+    {u"TAB", 0x09, false},
+    {u"ESC", 0x1B, false},
+    {u"ESCAPE", 0x1B, false},
+    {u"BACKSPACE", 0x08, false},
+    {u"BS", 0x08, false},
+    {u"BKSP", 0x08, false},
+    {u"DELETE", 0x2E, true},
+    {u"DEL", 0x2E, true},
+    {u"INSERT", 0x2D, true},
+    {u"INS", 0x2D, true},
+    {u"HOME", 0x24, true},
+    {u"END", 0x23, true},
+    {u"PGUP", 0x21, true},
+    {u"PGDN", 0x22, true},
+    {u"UP", 0x26, true},
+    {u"DOWN", 0x28, true},
+    {u"LEFT", 0x25, true},
+    {u"RIGHT", 0x27, true},
+    {u"BREAK", 0x03, true},
+    {u"CAPSLOCK", 0x14, false},
+    {u"NUMLOCK", 0x90, true},
+    {u"SCROLLLOCK", 0x91, false},
+    {u"PRTSC", 0x2C, true},
+    {u"HELP", 0x2F, false},
+    {u"ADD", 0x6B, false},
+    {u"SUBTRACT", 0x6D, false},
+    {u"MULTIPLY", 0x6A, false},
+    {u"DIVIDE", 0x6F, true},
+}};
+
+bool SameName(std::u16string_view text, std::u16string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+std::optional<NamedKey> FindKey(std::u16string_view name) {
+  for (const NamedKey& key : kNamedKeys)
+    if (SameName(name, key.name)) return key;
+  // F1 to F16.
+  if (name.size() >= 2 && name.size() <= 3 && (name[0] == u'F' || name[0] == u'f')) {
+    int n = 0;
+    for (char16_t c : name.substr(1)) {
+      if (c < u'0' || c > u'9') return std::nullopt;
+      n = n * 10 + (c - u'0');
+    }
+    if (name[1] != u'0' && n >= 1 && n <= 16)
+      return NamedKey{name, static_cast<std::uint8_t>(0x70 + n - 1), false};
+  }
+  return std::nullopt;
+}
+
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Code units of the code point at the start of text: 2 for a surrogate pair, else 1.
+std::size_t CodePointLength(std::u16string_view text) {
+  return text.size() >= 2 && IsHigh(text[0]) && IsLow(text[1]) ? 2 : 1;
+}
+
+std::optional<int> ParseCount(std::u16string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  int n = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    n = n * 10 + (c - u'0');
+    if (n > kMaxRepeat) return std::nullopt;
+  }
+  if (n == 0) return std::nullopt;
+  return n;
+}
+
+int ModifierBit(char16_t c) {
+  switch (c) {
+    case u'+': return kShiftBit;
+    case u'^': return kCtrlBit;
+    case u'%': return kAltBit;
+    default: return 0;
+  }
+}
+
+constexpr std::array<std::uint8_t, 3> kModifierOrder{kShiftBit, kCtrlBit, kAltBit};
+
+class Parser {
+ public:
+  std::optional<std::vector<KeyAction>> Run(std::u16string_view keys) {
+    std::size_t i = 0;
+    while (i < keys.size()) {
+      const char16_t c = keys[i];
+      if (int bit = ModifierBit(c)) {
+        if ((pending_ | held_) & bit) return std::nullopt;
+        pending_ |= static_cast<std::uint8_t>(bit);
+        ++i;
+      } else if (c == u'(') {
+        groups_.push_back(Group{pending_, out_.size()});
+        Press(pending_);
+        held_ |= pending_;
+        pending_ = 0;
+        ++i;
+      } else if (c == u')') {
+        if (pending_ || groups_.empty()) return std::nullopt;
+        const Group group = groups_.back();
+        groups_.pop_back();
+        // A modifier on "()" would press and release it around nothing.
+        if (group.mods && out_.size() == group.start + Count(group.mods)) return std::nullopt;
+        Lift(group.mods);
+        held_ &= static_cast<std::uint8_t>(~group.mods);
+        ++i;
+      } else if (c == u'{') {
+        const std::size_t start = i + 1;
+        if (start >= keys.size()) return std::nullopt;
+        // The first character may be "}" itself: "{}}" types "}".
+        const std::size_t close = keys.find(u'}', start + CodePointLength(keys.substr(start)));
+        if (close == std::u16string_view::npos) return std::nullopt;
+        if (!Braced(keys.substr(start, close - start))) return std::nullopt;
+        i = close + 1;
+      } else if (c == u'}') {
+        return std::nullopt;
+      } else if (c == u'~') {
+        Atom({Key(vk::kReturn, false)}, 1);
+        ++i;
+      } else {
+        const std::size_t n = CodePointLength(keys.substr(i));
+        Atom(Chars(keys.substr(i, n)), 1);
+        i += n;
+      }
+    }
+    if (pending_ || !groups_.empty()) return std::nullopt;
+    return std::move(out_);
+  }
+
+ private:
+  struct Group {
+    std::uint8_t mods;
+    std::size_t start;
+  };
+
+  static KeyAction Key(std::uint8_t code, bool extended) {
+    return KeyAction{KeyAction::Type::Key, 0, code, extended};
+  }
+  static std::vector<KeyAction> Chars(std::u16string_view units) {
+    std::vector<KeyAction> chars;
+    for (char16_t u : units) chars.push_back(KeyAction{KeyAction::Type::Char, u, 0, false});
+    return chars;
+  }
+  static std::size_t Count(std::uint8_t mods) {
+    std::size_t n = 0;
+    for (std::uint8_t bit : kModifierOrder) n += (mods & bit) ? 1 : 0;
+    return n;
+  }
+
+  // "c", "c n", "name" or "name n" between the braces.
+  bool Braced(std::u16string_view inner) {
+    const std::size_t first = CodePointLength(inner);
+    std::u16string_view name = inner;
+    int repeat = 1;
+    const std::size_t space = inner.find(u' ', first);
+    if (space != std::u16string_view::npos) {
+      name = inner.substr(0, space);
+      const auto count = ParseCount(inner.substr(space + 1));
+      if (!count) return false;
+      repeat = *count;
+    }
+    if (name.size() == CodePointLength(name)) {
+      Atom(Chars(name), repeat);
+      return true;
+    }
+    const auto key = FindKey(name);
+    if (!key) return false;
+    Atom({Key(key->vk, key->extended)}, repeat);
+    return true;
+  }
+
+  void Atom(const std::vector<KeyAction>& actions, int repeat) {
+    Press(pending_);
+    for (int r = 0; r < repeat; ++r) out_.insert(out_.end(), actions.begin(), actions.end());
+    Lift(pending_);
+    pending_ = 0;
+  }
+
+  void Press(std::uint8_t mods) {
+    for (std::uint8_t bit : kModifierOrder)
+      if (mods & bit) out_.push_back(KeyAction{KeyAction::Type::Hold, 0, ModifierKey(bit), false});
+  }
+  void Lift(std::uint8_t mods) {
+    for (auto it = kModifierOrder.rbegin(); it != kModifierOrder.rend(); ++it)
+      if (mods & *it) out_.push_back(KeyAction{KeyAction::Type::Release, 0, ModifierKey(*it), false});
+  }
+
+  std::vector<KeyAction> out_;
+  std::vector<Group> groups_;
+  std::uint8_t pending_ = 0;  // modifiers typed, waiting for their key or group
+  std::uint8_t held_ = 0;     // modifiers held by the open groups
+};
+
+}  // namespace
+
+std::uint8_t ModifierKey(std::uint8_t bit) {
+  switch (bit) {
+    case kShiftBit: return vk::kShift;
+    case kCtrlBit: return vk::kControl;
+    default: return vk::kMenu;
+  }
+}
+
+std::optional<std::vector<KeyAction>> ParseKeyString(std::u16string_view keys) {
+  return Parser{}.Run(keys);
+}
+
+}  // namespace platform
