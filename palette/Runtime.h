@@ -1,0 +1,29 @@
+// Everything the palette talks to, handed in by the composition root (or by tests).
+#pragma once
+#include "platform/Keyboard.h"
+#include "platform/PaletteWindow.h"
+#include "platform/Services.h"
+#include "platform/User32.h"
+#include "tray/TrayForm.h"
+
+namespace palette {
+
+struct Runtime {
+  platform::User32& user32;
+  platform::SettingsStore& settings;
+  platform::AppInfo& app;
+  platform::MessageBoxes& boxes;
+  platform::FileSystem& files;
+  platform::AnsiCodec& ansi;
+  platform::PictureLoader& pictures;
+  platform::EventLoop& loop;
+  platform::Keyboard& keyboard;
+  platform::PaletteWindowFactory& windows;
+  tray::TrayFormFactory& trays;
+};
+
+// The credit button's key string and tooltip, the faded label's text and the about box.
+// Its parentheses group and are not typed; it holds none of + ^ % ~.
+inline const std::u16string CreditLine = u"Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)";
+
+}  // namespace palette

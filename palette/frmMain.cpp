@@ -1,0 +1,216 @@
+#include "palette/frmMain.h"
+
+#include <cmath>
+
+namespace palette {
+
+namespace {
+const std::u16string kApp = u"Quorvane";
+const std::u16string kTransparency = u"Transparency";
+const std::u16string kAlwaysOnTop = u"AlwaysOnTop";
+
+bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool frmMain::ReadOption(const std::u16string& key) {
+  std::u16string text = rt_.settings.GetSetting(kApp, rt_.app.ProductName(), key, u"True");
+  // Only "False" turns an option off; anything unreadable keeps the default.
+  return !EqualsIgnoringCase(text, u"False");
+}
+
+void frmMain::SaveOption(const std::u16string& key, bool value) {
+  rt_.settings.SaveSetting(kApp, rt_.app.ProductName(), key, value ? u"True" : u"False");
+}
+
+bool frmMain::Form_Initialize() {
+  if (rt_.app.PrevInstance()) {
+    rt_.boxes.MsgBox(u"An Instance of " + rt_.app.ProductName() + u" is already running.",
+                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  window_ = rt_.windows.Create(*this);
+  m_bTransparency = ReadOption(kTransparency);
+  window_->mnuTransparency().SetChecked(m_bTransparency);
+  m_bAlwaysOnTop = ReadOption(kAlwaysOnTop);
+  window_->mnuAlwaysOnTop().SetChecked(m_bAlwaysOnTop);
+  mod_.InitMain(hWnd());
+  if (m_bAlwaysOnTop) mod_.SetAlwaysOnTop(hWnd(), true);
+  mod_.LoadSmileys(window_->tbSmiley(), window_->imgListSmiley());
+  m_bExiting = false;
+  return true;
+}
+
+void frmMain::ShowStartupWindow() { window_->Show(); }
+
+// Fading.
+
+void frmMain::WakeWindow() {
+  platform::Timer& timer = window_->tmrTranslucent();
+  if (!timer.Enabled()) mod_.SetWindowOpacity(hWnd(), kOpaque);
+  timer.SetEnabled(false);
+  timer.SetEnabled(true);
+}
+
+void frmMain::tmrTranslucent_Timer() {
+  platform::Timer& timer = window_->tmrTranslucent();
+  if (m_bTransparency) {
+    if (timer.Enabled()) {
+      timer.SetInterval(kIdleMs);
+      timer.SetEnabled(false);
+      mod_.SetWindowOpacity(hWnd(), kTranslucent);
+      window_->lblHoverDesc().SetCaption(CreditLine);
+    }
+  } else {
+    timer.SetEnabled(false);
+  }
+}
+
+void frmMain::mnuTransparency_Click() {
+  m_bTransparency = !m_bTransparency;
+  window_->mnuTransparency().SetChecked(m_bTransparency);
+  SaveOption(kTransparency, m_bTransparency);
+  tmrTranslucent_Timer();
+}
+
+void frmMain::mnuAlwaysOnTop_Click() {
+  m_bAlwaysOnTop = !m_bAlwaysOnTop;
+  window_->mnuAlwaysOnTop().SetChecked(m_bAlwaysOnTop);
+  SaveOption(kAlwaysOnTop, m_bAlwaysOnTop);
+  mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
+}
+
+// Key delivery.
+
+void frmMain::tmrForm_Timer() { mod_.TrackTargetWindow(hWnd()); }
+
+void frmMain::tbSmiley_ButtonClick(std::int16_t index) {
+  std::u16string keys = window_->tbSmiley().Description(index);
+  mod_.SendSmiley(keys);
+  window_->tmrTranslucent().SetInterval(kAfterClickMs);
+  window_->tmrTranslucent().SetEnabled(true);
+}
+
+// Hover descriptions and the context menu.
+
+std::int32_t HoverIndex(float x, float y, float buttonWidth, float buttonHeight) {
+  // Single-precision quotients, a double 0.5 and rounding half to even, as the formula
+  // was designed with; nearbyint rounds half to even in the default rounding mode.
+  const float rowQuotient = y / buttonHeight;
+  const float columnQuotient = x / buttonWidth;
+  const double row = std::nearbyint(static_cast<double>(rowQuotient) - 0.5);
+  const double column = std::nearbyint(static_cast<double>(columnQuotient) + 0.5);
+  auto fits = [](double v) { return v >= -32768.0 && v <= 32767.0; };
+  if (!fits(row) || !fits(column)) return -1;
+  const double product = row * frmMain::kButtonsPerRow;
+  if (!fits(product) || !fits(product + column)) return -1;
+  return static_cast<std::int32_t>(product + column);
+}
+
+void frmMain::tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
+  WakeWindow();
+  platform::Toolbar& toolbar = window_->tbSmiley();
+  const float w = toolbar.ButtonWidth();
+  const float h = toolbar.ButtonHeight();
+  if (!(w > 0) || !(h > 0)) return;
+  const std::int32_t index = HoverIndex(x, y, w, h);
+  if (index >= 1 && index <= toolbar.ButtonCount())
+    window_->lblHoverDesc().SetCaption(toolbar.ToolTipText(static_cast<std::int16_t>(index)));
+}
+
+void frmMain::lblHoverDesc_Change() {
+  platform::Label& label = window_->lblHoverDesc();
+  label.SetCaption(label.Caption().substr(0, kLabelMax));
+}
+
+void frmMain::Form_MouseMove(std::int16_t, std::int16_t, float, float) { WakeWindow(); }
+
+void frmMain::lblHoverDesc_MouseMove(std::int16_t, std::int16_t, float, float) { WakeWindow(); }
+
+void frmMain::Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (button == 2) window_->PopupMenu();
+}
+
+void frmMain::lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (button == 2) Form_MouseUp(button, shift, x, y);
+}
+
+void frmMain::mnuExit_Click() {
+  m_bExiting = true;
+  window_->Unload();
+}
+
+// Going to the tray and back.
+
+void frmMain::Form_Unload(bool& cancel) {
+  if (m_bExiting) return;
+  window_->Hide();
+  // A close that reaches the hidden palette from outside keeps the icon it has: a second
+  // icon would no longer lead back to the palette.
+  if (!trayIcon) {
+    trayIcon = rt_.trays.Create(*this);
+    trayIcon->AddMenuItem(u"&Show Icon List", u"show", true);
+    trayIcon->AddMenuItem(u"&About", u"about", false);
+    trayIcon->AddMenuItem(u"-", u"", false);
+    trayIcon->AddMenuItem(u"&Exit", u"exit", false);
+    trayIcon->SetToolTip(u"Grinlet");
+    trayIcon->SetIconHandle(window_->imgIconHandle());
+    trayIcon->ShowBalloonTip(
+        u"Grinlet is still running. Use the tray icon to open the smiley window.",
+        u"Grinlet Minimized", 1, 30000);
+  }
+  cancel = true;
+}
+
+void frmMain::Form_EndSession() {
+  // Log-off or shutdown: end now and take the icon away, rather than cancel the session.
+  if (trayIcon)
+    LeaveTray(false);
+  else
+    m_bExiting = true;
+  window_->Unload();
+}
+
+void frmMain::LeaveTray(bool bShow) {
+  if (bShow) {
+    mod_.SetWindowOpacity(hWnd(), kOpaque);
+    window_->Show();
+  } else {
+    m_bExiting = true;
+  }
+  if (trayIcon) trayIcon->Unload();
+  trayIcon.reset();
+  mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
+}
+
+void frmMain::MenuClick(std::int32_t lIndex, const std::u16string& sKey) {
+  if (sKey == u"show") {
+    LeaveTray(true);
+  } else if (sKey == u"exit") {
+    LeaveTray(false);
+    window_->Unload();
+  } else if (sKey == u"about") {
+    rt_.boxes.MsgBox(CreditLine, platform::MB_OK | platform::MB_ICONINFORMATION);
+  } else {
+    rt_.boxes.MsgBox(u"Error", platform::MB_OK | platform::MB_ICONERROR);
+  }
+}
+
+void frmMain::SysTrayDoubleClick(std::int32_t eButton) { LeaveTray(true); }
+
+void frmMain::SysTrayMouseDown(std::int32_t eButton) {
+  if (eButton != 2) return;
+  // The menu's choice may release the tray form; keep it alive until ShowMenu returns.
+  std::shared_ptr<tray::TrayForm> keep = trayIcon;
+  if (keep) keep->ShowMenu();
+}
+
+}  // namespace palette

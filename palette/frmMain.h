@@ -1,0 +1,75 @@
+// The palette window: start-up, options, fading, hover descriptions, the context menu
+// and the close model that hides the palette in the tray.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "palette/Runtime.h"
+#include "palette/modMain.h"
+
+namespace palette {
+
+class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
+ public:
+  explicit frmMain(Runtime& rt) : rt_(rt), mod_(rt) {}
+
+  // The whole start-up. False when the program must end at once (another instance).
+  bool Form_Initialize();
+  // Shows the window once the start-up is done.
+  void ShowStartupWindow();
+
+  // Window events.
+  void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void Form_Unload(bool& cancel) override;
+  void Form_EndSession() override;
+  void tmrForm_Timer() override;
+  void tmrTranslucent_Timer() override;
+  void tbSmiley_ButtonClick(std::int16_t index) override;
+  void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void lblHoverDesc_Change() override;
+  void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void mnuTransparency_Click() override;
+  void mnuAlwaysOnTop_Click() override;
+  void mnuExit_Click() override;
+
+  // Tray form events.
+  void MenuClick(std::int32_t lIndex, const std::u16string& sKey) override;
+  void SysTrayDoubleClick(std::int32_t eButton) override;
+  void SysTrayMouseDown(std::int32_t eButton) override;
+
+  void WakeWindow();
+
+  bool m_bExiting = false;
+  bool m_bTransparency = false;
+  bool m_bAlwaysOnTop = false;
+  std::shared_ptr<tray::TrayForm> trayIcon;
+
+  platform::PaletteWindow& window() { return *window_; }
+  modMain& module() { return mod_; }
+
+  static constexpr std::uint32_t kIdleMs = 5000;
+  static constexpr std::uint32_t kAfterClickMs = 500;
+  static constexpr std::int16_t kOpaque = 255;
+  static constexpr std::int16_t kTranslucent = 100;
+  static constexpr std::int16_t kButtonsPerRow = 11;
+  static constexpr size_t kLabelMax = 50;
+
+ private:
+  bool ReadOption(const std::u16string& key);
+  void SaveOption(const std::u16string& key, bool value);
+  void LeaveTray(bool bShow);
+  platform::Handle hWnd() const { return window_->hWnd(); }
+
+  Runtime& rt_;
+  modMain mod_;
+  std::unique_ptr<platform::PaletteWindow> window_;
+};
+
+// The toolbar button under (x, y), counted from 1 row by row; 0 or more than the count
+// means none. Returns -1 when the numbers leave the 16-bit range.
+std::int32_t HoverIndex(float x, float y, float buttonWidth, float buttonHeight);
+
+}  // namespace palette

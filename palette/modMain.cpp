@@ -1,0 +1,225 @@
+#include "palette/modMain.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "palette/TextLines.h"
+
+namespace palette {
+
+using platform::Handle;
+
+std::u16string EscapeKeys(const std::u16string& text) {
+  if (text.size() > 32767) throw platform::OverflowError();
+  std::u16string out;
+  out.reserve(text.size() * 3);
+  for (char16_t c : text) {
+    out += u'{';
+    out += c;
+    out += u'}';
+  }
+  return out;
+}
+
+bool IsSmileyPicture(const std::u16string& name) {
+  if (name.size() < 4) return false;
+  std::u16string tail = name.substr(name.size() - 4);
+  for (char16_t& c : tail)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return tail == u".gif";
+}
+
+static char16_t UpperUnit(char16_t c) {
+  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+  if (c < 0x80) return c;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+      c != 0x17F) {
+    // Latin Extended-A pairs upper and lower case as even/odd, shifted at 0x139..0x148
+    // and 0x179..0x17E.
+    bool oddLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddLower ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<char16_t>(c - 1);
+    return c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 32);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
+  return c;
+}
+
+std::u16string UpperForOrdering(const std::u16string& text) {
+  std::u16string out = text;
+  for (char16_t& c : out) c = UpperUnit(c);
+  return out;
+}
+
+void modMain::InitMain(Handle hwnd) {
+  gFileSystem = &rt_.files;
+  gTargetInfo.cbSize = 48;
+  SetWindowOpacity(hwnd, 255);
+}
+
+void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
+  try {
+    std::int32_t style = rt_.user32.GetWindowLongA(hwnd, platform::GWL_EXSTYLE);
+    rt_.user32.SetWindowLongA(hwnd, platform::GWL_EXSTYLE, style | platform::WS_EX_LAYERED);
+    if (alpha < 0 || alpha > 255) throw platform::OverflowError();
+    rt_.user32.SetLayeredWindowAttributes(hwnd, 0, static_cast<std::uint8_t>(alpha),
+                                          platform::LWA_ALPHA);
+  } catch (const platform::Error& e) {
+    rt_.boxes.MsgBox(e.Description() + u" Source : " + e.Source(), platform::MB_OK);
+  } catch (const std::exception& e) {
+    rt_.boxes.MsgBox(platform::FromUtf8(e.what()) + u" Source : " + rt_.app.Title(),
+                     platform::MB_OK);
+  }
+}
+
+void modMain::SetAlwaysOnTop(Handle hwnd, bool bTop) {
+  constexpr std::uint32_t flags = platform::SWP_NOSIZE | platform::SWP_NOMOVE;
+  if (bTop) {
+    rt_.user32.SetWindowPos(hwnd, platform::HWND_TOPMOST, 0, 0, 0, 0, flags);
+  } else {
+    rt_.user32.SetWindowPos(hwnd, platform::HWND_BOTTOM, 0, 0, 0, 0, flags);
+    rt_.user32.SetWindowPos(hwnd, platform::HWND_TOP, 0, 0, 0, 0, flags);
+  }
+}
+
+namespace {
+
+std::u16string Number(long long n) {
+  std::string s = std::to_string(n);
+  return std::u16string(s.begin(), s.end());
+}
+
+// Collects what is wrong with the smiley set, for one message at the end.
+class Problems {
+ public:
+  void Add(std::u16string text) {
+    if (lines_.size() < kMaxLines) lines_.push_back(std::move(text));
+    ++count_;
+  }
+  bool Empty() const { return count_ == 0; }
+  std::u16string Text() const {
+    std::u16string out = u"The smiley set could not be loaded completely:\n";
+    for (const auto& line : lines_) out += u"\n" + line;
+    if (count_ > lines_.size()) out += u"\n... and " + Number(count_ - lines_.size()) + u" more.";
+    return out;
+  }
+
+ private:
+  static constexpr size_t kMaxLines = 10;
+  std::vector<std::u16string> lines_;
+  size_t count_ = 0;
+};
+
+}  // namespace
+
+void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& images) {
+  Problems problems;
+  images.Clear();
+  const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
+
+  // The records of Configuration.ini are written for the pictures in name order, which
+  // is what NTFS lists; other file systems list in other orders, so sort.
+  std::vector<std::u16string> names;
+  if (gFileSystem->FolderExists(folder)) {
+    std::vector<std::pair<std::u16string, std::u16string>> sorted;  // (order key, name)
+    for (auto& name : gFileSystem->ListFiles(folder))
+      if (IsSmileyPicture(name)) sorted.emplace_back(UpperForOrdering(name), std::move(name));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : sorted) names.push_back(std::move(entry.second));
+  } else {
+    problems.Add(u"The folder " + folder + u" is missing.");
+  }
+  if (names.size() > 32767) {
+    problems.Add(u"The folder " + folder + u" holds " + Number(names.size()) +
+                 u" pictures; only the first 32767 are used.");
+    names.resize(32767);
+  }
+
+  std::int16_t n = 0;
+  for (const auto& name : names) {
+    platform::Picture picture;
+    try {
+      picture = rt_.pictures.LoadPicture(folder + name);
+    } catch (const platform::Error& e) {
+      // The slot stays, blank, so that every later picture keeps its record.
+      problems.Add(e.Description());
+    }
+    images.Add(name, picture);
+    ++n;
+  }
+  toolbar.SetImageList(images);
+  toolbar.ClearButtons();
+
+  const std::u16string iniPath = folder + u"Configuration.ini";
+  std::unique_ptr<platform::ByteStream> stream = gFileSystem->OpenRead(iniPath);
+  if (!stream) problems.Add(u"The file " + iniPath + u" is missing.");
+  if (stream) {
+    TextLines lines(std::move(stream), rt_.ansi);
+    std::int16_t records = n > 0 ? static_cast<std::int16_t>(n - 1) : 0;
+    for (std::int16_t k = 1; k <= records; ++k) {
+      std::u16string code, description, separator;
+      if (!lines.ReadLine(code) || !lines.ReadLine(description)) {
+        // A button without its record would type nothing sensible: make none.
+        problems.Add(u"Configuration.ini has records for only " + Number(k - 1) + u" of " +
+                     Number(records) + u" pictures.");
+        break;
+      }
+      // The empty third line may be missing at the very end of the file.
+      lines.ReadLine(separator);
+      std::int16_t index = toolbar.AddButton();
+      try {
+        toolbar.SetDescription(index, EscapeKeys(code));
+      } catch (const platform::Error&) {
+        // Better a button that types nothing than one that types a cut code.
+        problems.Add(u"The code of picture " + names[k - 1] + u" in Configuration.ini is " +
+                     Number(code.size()) + u" characters long; at most 32767 can be typed.");
+      }
+      toolbar.SetToolTipText(index, description);
+      toolbar.SetImage(index, k);
+      rt_.loop.DoEvents();
+    }
+  }
+
+  std::int16_t credit = toolbar.AddButton();
+  toolbar.SetDescription(credit, CreditLine);
+  toolbar.SetToolTipText(credit, CreditLine);
+  toolbar.SetImage(credit, n);
+
+  if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::MB_ICONEXCLAMATION);
+}
+
+void modMain::TrackTargetWindow(Handle hwndPalette) {
+  platform::GuiThreadInfo info{};
+  info.cbSize = 48;
+  try {
+    rt_.user32.GetGUIThreadInfo(0, info);
+  } catch (...) {
+    // A missing or failing query leaves the zero record, which replaces the target.
+  }
+  if (info.hwndActive != hwndPalette) gTargetInfo = info;
+}
+
+void modMain::SendSmiley(const std::u16string& keys) {
+  const Handle target = gTargetInfo.hwndActive;
+  rt_.user32.SetWindowPos(target, platform::HWND_TOP, 0, 0, 0, 0,
+                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+  rt_.loop.DoEvents();
+  // Activation of another program's window is asynchronous: keys sent before it is the
+  // foreground window are lost. Wait for it, briefly, then type anyway.
+  if (target != 0) {
+    const std::uint64_t start = rt_.loop.NowMs();
+    while (rt_.user32.GetForegroundWindow() != target &&
+           rt_.loop.NowMs() - start < kForegroundWaitMs) {
+      rt_.loop.Sleep(1);
+      rt_.loop.DoEvents();
+    }
+  }
+  rt_.keyboard.SendKeys(keys);
+  if (keys == CreditLine) rt_.keyboard.SendKeys(u"{enter}");
+}
+
+}  // namespace palette

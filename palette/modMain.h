@@ -1,0 +1,48 @@
+// Routines shared by the palette: one-time set-up, the window routines, the smiley set
+// loader and key delivery.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "palette/Runtime.h"
+#include "platform/Controls.h"
+#include "platform/User32.h"
+
+namespace palette {
+
+// The key string that types the text literally: every character in braces.
+// Throws platform::Error (overflow) for 32,768 characters or more.
+std::u16string EscapeKeys(const std::u16string& text);
+
+// True when the file name ends in ".gif", in any letter case.
+bool IsSmileyPicture(const std::u16string& name);
+
+// Upper case for ordering file names the way NTFS lists them.
+std::u16string UpperForOrdering(const std::u16string& text);
+
+class modMain {
+ public:
+  explicit modMain(Runtime& rt) : rt_(rt) {}
+
+  void InitMain(platform::Handle hwnd);
+  // Makes the window layered with the given alpha; any error is shown in a box.
+  void SetWindowOpacity(platform::Handle hwnd, std::int16_t alpha);
+  void SetAlwaysOnTop(platform::Handle hwnd, bool bTop);
+  // Fills the image list and the toolbar from the Smileys folder. Whatever is wrong with
+  // the set is told in one message box; the palette gets what could be built.
+  void LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& images);
+  void TrackTargetWindow(platform::Handle hwndPalette);
+  void SendSmiley(const std::u16string& keys);
+
+  platform::FileSystem* gFileSystem = nullptr;
+  platform::GuiThreadInfo gTargetInfo{};
+
+  // How long a click waits for the target to become the foreground window.
+  static constexpr std::uint32_t kForegroundWaitMs = 250;
+
+ private:
+  Runtime& rt_;
+};
+
+}  // namespace palette

@@ -1,0 +1,205 @@
+// The smiley set loader and the key-string escaping.
+#include <gtest/gtest.h>
+
+#include "fakes/FakePalette.h"
+#include "palette/modMain.h"
+
+using fakes::PaletteFixture;
+using palette::EscapeKeys;
+
+TEST(EscapeKeys, BracesEveryCharacter) {
+  struct Case {
+    std::u16string in, out;
+  } cases[] = {
+      {u"", u""},           {u":)", u"{:}{)}"},       {u"{", u"{{}"},
+      {u"}", u"{}}"},       {u"a b", u"{a}{ }{b}"},   {u"+^%~", u"{+}{^}{%}{~}"},
+      {u"\u00e9", u"{\u00e9}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.in));
+    EXPECT_EQ(EscapeKeys(c.in), c.out);
+  }
+}
+
+TEST(EscapeKeys, LengthLimitIs32767Units) {
+  EXPECT_EQ(EscapeKeys(std::u16string(32767, u'x')).size(), 98301u);
+  EXPECT_THROW(EscapeKeys(std::u16string(32768, u'x')), platform::Error);
+}
+
+TEST(SmileyNames, GifInAnyCaseOnly) {
+  struct Case {
+    const char16_t* name;
+    bool picture;
+  } cases[] = {{u"a.gif", true},  {u"A.GIF", true},      {u"b.GiF", true},  {u".gif", true},
+               {u"gif", false},   {u"a.gifx", false},    {u"a.png", false}, {u"Configuration.ini", false},
+               {u"a.gif.txt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.name));
+    EXPECT_EQ(palette::IsSmileyPicture(c.name), c.picture);
+  }
+}
+
+class Loader : public ::testing::Test, protected PaletteFixture {
+ protected:
+  void Load() {
+    mod.InitMain(1);
+    boxes.shown.clear();
+    mod.LoadSmileys(toolbar, images);
+  }
+  std::vector<std::string> Descriptions() const {
+    std::vector<std::string> out;
+    for (const auto& b : toolbar.buttons) out.push_back(fakes::U8(b.description));
+    return out;
+  }
+  palette::modMain mod{rt};
+  fakes::FakeToolbar toolbar;
+  fakes::FakeImageList images;
+};
+
+TEST_F(Loader, ThreePicturesMakeTwoSmileysAndTheCreditButton) {
+  SmileySet({"a.gif", "b.gif", "c.gif"}, ":)\r\nhappy  \r\n\r\n:(\r\nsad\r\n\r\nunused\r\nx\r\n\r\n");
+  Load();
+  EXPECT_EQ(images.keys, (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
+  EXPECT_EQ(toolbar.imageList, &images);
+  ASSERT_EQ(toolbar.buttons.size(), 3u);
+  EXPECT_EQ(Descriptions(), (std::vector<std::string>{"{:}{)}", "{:}{(}", fakes::U8(palette::CreditLine)}));
+  EXPECT_EQ(toolbar.buttons[0].tip, u"happy  ");  // trailing spaces kept
+  EXPECT_EQ(toolbar.buttons[2].tip, palette::CreditLine);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(toolbar.buttons[k].image, k + 1);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(files.opened, files.closed);
+  // Records are read only as far as needed.
+  EXPECT_LT(files.bytesRead, files.files[kIni].size());
+}
+
+TEST_F(Loader, NoPictureOrOneGiveOnlyTheCreditButton) {
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    std::vector<std::string> names;
+    if (n) names.push_back("only.gif");
+    SmileySet(names, "");
+    Load();
+    ASSERT_EQ(toolbar.buttons.size(), 1u);
+    EXPECT_EQ(toolbar.buttons[0].description, palette::CreditLine);
+    EXPECT_EQ(toolbar.buttons[0].image, n);
+    EXPECT_EQ(images.Count(), n);
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+}
+
+TEST_F(Loader, PicturesAreTakenInCaseInsensitiveNameOrder) {
+  // Wine and FAT list in creation order; the records follow the name order.
+  SmileySet({"b.GIF", "notes.txt", "C.gif", "a.gif", "sub.gifs"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+  Load();
+  EXPECT_EQ(images.keys, (std::vector<std::string>{"a.gif", "b.GIF", "C.gif"}));
+  EXPECT_EQ(toolbar.buttons[0].tip, u"one");
+  EXPECT_EQ(toolbar.buttons[2].image, 3);
+}
+
+TEST_F(Loader, OrderingUpperCasesBeyondAscii) {
+  EXPECT_EQ(palette::UpperForOrdering(u"a\u00e9\u00ff\u0101\u03b1\u0430_"), u"A\u00c9\u0178\u0100\u0391\u0410_");
+  // '_' sorts after upper-case letters, as on NTFS.
+  SmileySet({"a_.gif", "AB.gif", "z.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+  Load();
+  EXPECT_EQ(images.keys, (std::vector<std::string>{"AB.gif", "a_.gif", "z.gif"}));
+}
+
+TEST_F(Loader, LineEndsAndEncodings) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::u16string code, tip;
+  } cases[] = {
+      {"LF only, last line without end", ":-)\nsmile\n", u"{:}{-}{)}", u"smile"},
+      {"ANSI", "\xe9:)\r\ncaf\xe9\r\n\r\n", u"{\u00e9}{:}{)}", u"caf\u00e9"},
+      {"UTF-8 BOM", "\xEF\xBB\xBF\xe2\x98\xba\r\nsmiley \xf0\x9f\x98\x80\r\n\r\n", u"{\u263a}",
+       u"smiley \U0001F600"},
+      {"UTF-16 BOM", std::string("\xFF\xFE:\0)\0\r\0\n\0h\0i\0\r\0\n\0\r\0\n\0", 22), u"{:}{)}", u"hi"},
+      {"empty code", "\r\nnothing\r\n\r\n", u"", u"nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmileySet({"a.gif", "b.gif"}, c.ini);
+    Load();
+    ASSERT_EQ(toolbar.buttons.size(), 2u);
+    EXPECT_EQ(toolbar.buttons[0].description, c.code);
+    EXPECT_EQ(toolbar.buttons[0].tip, c.tip);
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+}
+
+// A broken set never crashes: one box says what is wrong, the palette gets what could be
+// built, and no button types another picture's code.
+TEST_F(Loader, BrokenSetsAreReportedOnceAndKeepAlignment) {
+  // An undecodable picture keeps its slot, blank.
+  SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+  pictures.broken.insert(std::string(kFolder) + "a.gif");
+  Load();
+  ASSERT_EQ(images.Count(), 3);
+  EXPECT_EQ(images.pictures[0], nullptr);
+  EXPECT_NE(images.pictures[1], nullptr);
+  EXPECT_EQ(Descriptions()[1], "{2}");
+  EXPECT_EQ(toolbar.buttons[1].image, 2);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
+  EXPECT_EQ(boxes.shown[0].style, platform::MB_ICONEXCLAMATION);
+}
+
+TEST_F(Loader, ShortConfigurationMakesOnlyCompleteRecords) {
+  SmileySet({"a.gif", "b.gif", "c.gif", "d.gif"}, "1\r\none\r\n\r\n2\r\n");
+  Load();
+  EXPECT_EQ(Descriptions(), (std::vector<std::string>{"{1}", fakes::U8(palette::CreditLine)}));
+  EXPECT_EQ(toolbar.buttons.back().image, 4);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"records for only 1 of 3 pictures"), std::u16string::npos);
+}
+
+TEST_F(Loader, LastRecordMayLackItsEmptyLine) {
+  SmileySet({"a.gif", "b.gif"}, "1\r\none");
+  Load();
+  EXPECT_EQ(Descriptions()[0], "{1}");
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Loader, MissingFolderOrFileStillGivesTheCreditButton) {
+  Load();  // no folder at all
+  ASSERT_EQ(toolbar.buttons.size(), 1u);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"C:\\Apps\\Grinlet\\Smileys\\"), std::u16string::npos);
+
+  files.folders[kFolder] = {"a.gif", "b.gif"};
+  Load();  // folder without Configuration.ini
+  EXPECT_EQ(Descriptions(), (std::vector<std::string>{fakes::U8(palette::CreditLine)}));
+  EXPECT_EQ(toolbar.buttons[0].image, 2);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"Configuration.ini"), std::u16string::npos);
+}
+
+TEST_F(Loader, TooLongCodeTypesNothingRatherThanACutCode) {
+  SmileySet({"a.gif", "b.gif", "c.gif"},
+            std::string(32768, 'x') + "\r\nlong\r\n\r\n" + std::string(32767, 'y') + "\r\nok\r\n\r\n");
+  Load();
+  ASSERT_EQ(toolbar.buttons.size(), 3u);
+  EXPECT_EQ(toolbar.buttons[0].description, u"");
+  EXPECT_EQ(toolbar.buttons[0].tip, u"long");
+  EXPECT_EQ(toolbar.buttons[1].description.size(), 98301u);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
+}
+
+TEST_F(Loader, ProcessesPendingEventsAfterEverySmileyButton) {
+  SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+  Load();
+  EXPECT_EQ(log.Matching("DoEvents").size(), 2u);
+}
+
+TEST_F(Loader, ManyPicturesAreCappedAt32767) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 32768; ++i) names.push_back("p" + std::to_string(100000 + i) + ".gif");
+  SmileySet(names, "");
+  Load();
+  EXPECT_EQ(images.Count(), 32767);
+  EXPECT_EQ(toolbar.buttons.back().image, 32767);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"32767"), std::u16string::npos);
+}
