@@ -1,0 +1,390 @@
+"""End-to-end harness: runs grinlet.exe under Wine and looks at it from outside.
+
+A scenario file defines functions named test_*(s) that take a Scenario and use plain
+asserts, and ends with `harness.main(globals())`. Each function gets fresh state: the
+program's settings deleted from the registry and its own copy of dist/grinlet, so it
+may break the smiley set. See README.md for the API and how to run a file by hand.
+"""
+import atexit
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DIST = os.environ.get("DIST", os.path.join(ROOT, "dist", "grinlet"))
+ARTIFACTS = os.environ.get("ARTIFACTS", os.path.join(ROOT, "build", "e2e-artifacts"))
+
+PALETTE_TITLE = " Grinlet (Yahoo Messenger 7)"
+APP_TITLE = "Grinlet"
+SETTINGS_KEY = r"HKCU\Software\Quorvane\Grinlet 2.0"
+VENDOR_KEY = r"HKCU\Software\Quorvane"
+TARGET_TITLE = "Grinlet Target"
+DESKTOP_TITLE = "shell - Wine desktop"
+
+# Waits poll; these are upper bounds for a slow two-core machine, not expected times.
+TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "10"))
+
+
+def _find_tools():
+    if os.environ.get("TOOLS"):
+        return os.environ["TOOLS"]
+    for d in ("win32", "e2e-win32"):
+        p = os.path.join(ROOT, "build", d, "e2e-tools")
+        if os.path.exists(os.path.join(p, "probe.exe")):
+            return p
+    return os.path.join(ROOT, "build", "win32", "e2e-tools")
+
+
+TOOLS = _find_tools()
+
+
+def winpath(path):
+    """The path as a Wine program sees it (Z: is the Unix root)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(fn, timeout=TIMEOUT, what="condition", interval=0.1):
+    """Polls fn() until it returns something truthy and returns that."""
+    end = time.monotonic() + timeout
+    while True:
+        value = fn()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Timeout("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+# --- the Wine session ------------------------------------------------------------------
+
+def _desktop_up():
+    if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
+        return False
+    r = subprocess.run(["xdotool", "search", "--name", "^%s$" % DESKTOP_TITLE],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return r.returncode == 0
+
+
+def ensure_session():
+    """Uses the caller's Wine desktop (scripts/test starts one), or starts a private
+    one with scripts/wine-env.sh and stops it at exit."""
+    os.environ.setdefault("WINEDEBUG", "-all")
+    if _desktop_up():
+        return
+    os.environ.setdefault("WINEPREFIX", os.path.join(ROOT, "build", "wineprefix-e2e"))
+    os.environ.pop("DISPLAY", None)
+    script = ('. "%s/scripts/wine-env.sh"; wine_up; echo "DISPLAY=$DISPLAY"; echo "XVFB=$XVFB_PID"'
+              % ROOT)
+    out = subprocess.run(["bash", "-c", script], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, text=True).stdout
+    got = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    os.environ["DISPLAY"] = got.get("DISPLAY", "")
+    xvfb = got.get("XVFB", "")
+
+    def down():
+        subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        if xvfb:
+            try:
+                os.kill(int(xvfb), signal.SIGTERM)
+            except (OSError, ValueError):
+                pass
+    atexit.register(down)
+    if not _desktop_up():
+        raise RuntimeError("could not start a Wine desktop (DISPLAY=%s)" % os.environ["DISPLAY"])
+
+
+def wine_cmd(*args, timeout=30):
+    """Runs a Wine console program to the end; returns (rc, stdout without CRs)."""
+    r = subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, timeout=timeout)
+    return r.returncode, r.stdout.decode("utf-8", "replace").replace("\r", "")
+
+
+def probe(*args):
+    """Runs probe.exe and returns its JSON lines as a list of dicts."""
+    _, out = wine_cmd(os.path.join(TOOLS, "probe.exe"), *args)
+    return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# --- processes -------------------------------------------------------------------------
+
+class Proc:
+    """A Wine program that a scenario started. `wine` execs the program itself, so the
+    PID is the program's."""
+
+    def __init__(self, popen, name):
+        self.popen, self.name = popen, name
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def alive(self):
+        return self.popen.poll() is None
+
+    def wait(self, timeout=TIMEOUT):
+        """Waits for the end and returns the exit code."""
+        wait_for(lambda: not self.alive(), timeout, "%s to end" % self.name)
+        return self.popen.returncode
+
+    def stop(self):
+        if not self.alive():
+            return
+        self.popen.send_signal(signal.SIGTERM)
+        try:
+            self.popen.wait(5)
+        except subprocess.TimeoutExpired:
+            self.popen.kill()
+            self.popen.wait(5)
+
+
+class Target:
+    """target.exe: a window that logs every character it receives."""
+
+    def __init__(self, scenario, proc, title, log):
+        self.scenario, self.proc, self.title, self.log = scenario, proc, title, log
+
+    def text(self):
+        """Everything typed so far (Enter as "\\n")."""
+        try:
+            with open(self.log, "rb") as f:
+                return f.read().decode("utf-8", "surrogatepass")
+        except FileNotFoundError:
+            return ""
+
+    def wait_text(self, expected, timeout=TIMEOUT):
+        """Waits until the log holds exactly `expected`, and returns it."""
+        try:
+            wait_for(lambda: self.text() == expected, timeout, "target text %r" % expected)
+            return expected
+        except Timeout:
+            raise AssertionError("target received %r, expected %r" % (self.text(), expected))
+
+    def times(self):
+        """[(microseconds, UTF-16 unit), ...] from <log>.times."""
+        try:
+            with open(self.log + ".times") as f:
+                return [(int(a), int(b, 16)) for a, b in (line.split() for line in f)]
+        except FileNotFoundError:
+            return []
+
+    def activate(self):
+        """Makes the target the foreground window (xdotool cannot, under Wine)."""
+        self.scenario.activate(self.title)
+
+
+# --- a scenario ------------------------------------------------------------------------
+
+class Scenario:
+    def __init__(self, name):
+        self.name = name
+        self.tmp = tempfile.mkdtemp(prefix="grinlet-e2e-%s-" % name)
+        self.app_dir = os.path.join(self.tmp, "grinlet")
+        self.smileys = os.path.join(self.app_dir, "Smileys")
+        self.exe = os.path.join(self.app_dir, "grinlet.exe")
+        self.procs = []
+        assert os.path.exists(os.path.join(TOOLS, "probe.exe")), "no %s/probe.exe" % TOOLS
+        if os.path.exists(os.path.join(DIST, "grinlet.exe")):
+            shutil.copytree(DIST, self.app_dir)
+        self._end_leftovers()
+        self.reg_delete(VENDOR_KEY)
+
+    # programs
+    def start(self, exe, *args, name=None):
+        p = subprocess.Popen(["wine", exe, *args], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = Proc(p, name or os.path.basename(exe))
+        self.procs.append(proc)
+        return proc
+
+    def start_grinlet(self, wait=True):
+        """Starts this scenario's grinlet.exe; with wait, until the palette is visible."""
+        assert os.path.exists(self.exe), "no grinlet.exe in %s (build it first)" % DIST
+        proc = self.start(self.exe)
+        if wait:
+            self.wait_window(PALETTE_TITLE)
+        return proc
+
+    def start_target(self, title=TARGET_TITLE):
+        """Starts target.exe, waits for its window and makes it the foreground window."""
+        log = os.path.join(self.tmp, "target-%d.log" % len(self.procs))
+        proc = self.start(os.path.join(TOOLS, "target.exe"), winpath(log), title, name="target")
+        self.wait_window(title)
+        target = Target(self, proc, title, log)
+        target.activate()
+        return target
+
+    # looking
+    def window(self, title=PALETTE_TITLE, cls=None):
+        """The probe's view of a top-level window with that exact title, or None.
+        Keys: hwnd title class pid tid style exstyle owner owner_visible visible iconic
+        enabled foreground rect [l,t,r,b] client [w,h] client_origin [x,y] topmost
+        layered alpha lwa_flags."""
+        found = probe("window", title, *([cls] if cls else []))
+        visible = [w for w in found if w.get("visible")]
+        return (visible or found or [None])[0]
+
+    def wait_window(self, title=PALETTE_TITLE, cls=None, timeout=TIMEOUT, visible=True):
+        def check():
+            w = self.window(title, cls)
+            return w if w and (w["visible"] or not visible) else None
+        return wait_for(check, timeout, "window %r" % title)
+
+    def wait_no_window(self, title=PALETTE_TITLE, timeout=TIMEOUT):
+        """Waits until no visible window has that title."""
+        wait_for(lambda: not any(w["visible"] for w in probe("window", title)), timeout,
+                 "window %r to go" % title)
+
+    def children(self, title=PALETTE_TITLE):
+        """Every descendant: hwnd parent class text id style visible rect."""
+        return probe("children", title)
+
+    def toolbar(self, title=PALETTE_TITLE):
+        """count, button_size [w,h], rect, buttons [{index id image state rect}] (screen)."""
+        return probe("toolbar", title)[0]
+
+    def msgbox(self, caption=APP_TITLE, timeout=TIMEOUT):
+        """Waits for a message box with that caption: the window keys plus caption,
+        text, icon ("exclamation", "hand", "question", "asterisk", "none"), buttons
+        [{text id rect}]."""
+        return wait_for(lambda: next((b for b in probe("msgbox", caption) if b["found"]), None),
+                        timeout, "message box %r" % caption)
+
+    def foreground(self):
+        found = probe("foreground")
+        return found[0] if found and found[0]["found"] else None
+
+    def tray(self):
+        """count and centres [[x,y]...] of the tray icons, right to left."""
+        return probe("tray")[0]
+
+    # acting
+    def activate(self, title):
+        r = probe("activate", title)
+        assert r and r[0].get("ok"), "could not make %r the foreground window" % title
+
+    def close(self, title=PALETTE_TITLE):
+        """Posts WM_CLOSE, as the close box does."""
+        probe("close", title)
+
+    def move(self, x, y):
+        """Moves the mouse to screen coordinates (the desktop fills the X screen)."""
+        xdotool("mousemove", x, y)
+
+    def click(self, x, y, button=1, repeat=1):
+        xdotool("mousemove", x, y)
+        xdotool("click", "--repeat", repeat, "--delay", 80, button)
+
+    def click_client(self, window, x, y, button=1):
+        """Clicks at client coordinates (pixels) of a window from window()."""
+        ox, oy = window["client_origin"]
+        self.click(ox + x, oy + y, button)
+
+    def click_rect(self, rect, button=1):
+        self.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2, button)
+
+    def press(self, box, text="OK"):
+        """Clicks the button with that text on a message box from msgbox()."""
+        for b in box["buttons"]:
+            if b["text"].replace("&", "") == text:
+                self.click_rect(b["rect"])
+                return
+        raise AssertionError("no button %r on %r" % (text, box["buttons"]))
+
+    def key(self, *keys):
+        """xdotool key names; they go to the X window that has the focus."""
+        xdotool("key", *keys)
+
+    # registry
+    def reg_query(self, value, key=SETTINGS_KEY):
+        """The value's data as text, or None when it is missing."""
+        rc, out = wine_cmd("reg", "query", key, "/v", value)
+        if rc != 0:
+            return None
+        for line in out.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0] == value and parts[1].startswith("REG_"):
+                return parts[2] if len(parts) > 2 else ""
+        return None
+
+    def reg_type(self, value, key=SETTINGS_KEY):
+        rc, out = wine_cmd("reg", "query", key, "/v", value)
+        for line in out.splitlines() if rc == 0 else []:
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0] == value:
+                return parts[1]
+        return None
+
+    def reg_exists(self, key=VENDOR_KEY):
+        return wine_cmd("reg", "query", key)[0] == 0
+
+    def reg_set(self, value, data, key=SETTINGS_KEY):
+        rc, _ = wine_cmd("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
+        assert rc == 0, "reg add %s %s failed" % (key, value)
+
+    def reg_delete(self, key=VENDOR_KEY):
+        wine_cmd("reg", "delete", key, "/f")
+
+    # evidence
+    def screenshot(self, label=None):
+        """Saves the whole screen to ARTIFACTS/<scenario>[-label].png and returns the path."""
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        path = os.path.join(ARTIFACTS, self.name + ("-" + label if label else "") + ".png")
+        subprocess.run(["import", "-window", "root", path], stderr=subprocess.DEVNULL)
+        return path
+
+    # cleanup
+    def _end_leftovers(self):
+        # A palette from an earlier, aborted run in this desktop would turn every start
+        # into a second instance.
+        for title in (PALETTE_TITLE,):
+            if probe("window", title):
+                probe("terminate", title)
+                wait_for(lambda: not probe("window", title), 5, "old palette to end")
+
+    def cleanup(self):
+        for proc in reversed(self.procs):
+            proc.stop()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def main(namespace):
+    """Runs the test_* functions of a scenario file (or those named on the command
+    line), each in a fresh Scenario; exits 1 if any failed."""
+    ensure_session()
+    names = sys.argv[1:] or sorted(n for n in namespace if n.startswith("test_"))
+    failed = []
+    for name in names:
+        fn = namespace[name]
+        start = time.monotonic()
+        s = None
+        try:
+            s = Scenario(name[len("test_"):])
+            fn(s)
+            print("PASS %s (%.1f s)" % (name, time.monotonic() - start), flush=True)
+        except Exception:
+            failed.append(name)
+            print("FAIL %s (%.1f s)" % (name, time.monotonic() - start), flush=True)
+            traceback.print_exc(file=sys.stdout)
+            if s:
+                print("  screenshot: %s" % s.screenshot("failed"), flush=True)
+        finally:
+            if s:
+                s.cleanup()
+    print("%d passed, %d failed" % (len(names) - len(failed), len(failed)))
+    sys.exit(1 if failed else 0)

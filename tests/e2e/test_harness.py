@@ -1,0 +1,45 @@
+"""The harness and its tools checked against target.exe alone, so that a failure in
+the program's scenarios is the program's, not the harness's."""
+import harness
+
+
+def test_target_logs_what_is_typed(s):
+    t = s.start_target()
+    w = s.wait_window(harness.TARGET_TITLE)
+    assert w["foreground"], w
+    # Keys go to the X window with the focus; a click on the edit gives it to the target.
+    s.click_client(w, 50, 50)
+    s.key("a", "braceleft", "Return", "eacute")
+    assert t.wait_text("a{\né") == "a{\né"
+    assert [u for _, u in t.times()] == [0x61, 0x7B, 0x0D, 0xE9]
+
+
+def test_activate_moves_the_foreground(s):
+    first = s.start_target("Target One")
+    s.start_target("Target Two")
+    assert s.foreground()["title"] == "Target Two"
+    first.activate()
+    assert s.foreground()["title"] == "Target One"
+
+
+def test_probe_reads_window_geometry(s):
+    s.start_target()
+    w = s.window(harness.TARGET_TITLE)
+    l, t, r, b = w["rect"]
+    cw, ch = w["client"]
+    ox, oy = w["client_origin"]
+    assert l < ox < r and t < oy < b and 0 < cw < r - l and 0 < ch < b - t, w
+    assert w["owner"] == 0 and not w["topmost"] and not w["layered"] and w["alpha"] is None
+    edit = [c for c in s.children(harness.TARGET_TITLE) if c["class"].lower() == "edit"]
+    assert len(edit) == 1 and edit[0]["visible"], edit
+
+
+def test_closing_ends_the_program(s):
+    t = s.start_target()
+    s.close(harness.TARGET_TITLE)
+    assert t.proc.wait() == 0
+    s.wait_no_window(harness.TARGET_TITLE)
+
+
+if __name__ == "__main__":
+    harness.main(globals())

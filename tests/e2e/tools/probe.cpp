@@ -1,0 +1,456 @@
+// probe.exe <command> [args]: reads window state of other programs in the desktop and
+// prints it as JSON, one object per line. Run it inside the same Wine desktop.
+//
+//   list                         every top-level window (short form)
+//   window <title> [class]       every top-level window with that exact title (full form)
+//   children <title> [class]     every descendant of the first match
+//   toolbar <title> [class]      the first ToolbarWindow32 inside the first match
+//   msgbox <title>               a message box (#32770) with that caption
+//   foreground                   the foreground window
+//   tray                         the notification-area icons of Wine's taskbar
+//   activate <title> [class]     make it the foreground window; waits up to 3 s
+//   close <title> [class]        post WM_CLOSE to the first match
+//   terminate <title> [class]    end the process that owns the first match
+//
+// Exit code: 0 on success, 1 when the window was not found, 2 on bad usage.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --- JSON output ---------------------------------------------------------------------
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+std::string Quote(const std::wstring& w) {
+  std::string out = "\"";
+  for (unsigned char c : Utf8(w)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char b[8];
+      snprintf(b, sizeof b, "\\u%04x", c);
+      out += b;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Builds one JSON object; values are already JSON text.
+class Obj {
+ public:
+  Obj& Raw(const char* key, const std::string& json) {
+    body_ += (body_.empty() ? "" : ", ") + std::string("\"") + key + "\": " + json;
+    return *this;
+  }
+  Obj& Str(const char* key, const std::wstring& v) { return Raw(key, Quote(v)); }
+  Obj& Int(const char* key, long long v) { return Raw(key, std::to_string(v)); }
+  Obj& Bool(const char* key, bool v) { return Raw(key, v ? "true" : "false"); }
+  Obj& Rect(const char* key, const RECT& r) {
+    return Raw(key, "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+                        std::to_string(r.right) + ", " + std::to_string(r.bottom) + "]");
+  }
+  std::string Json() const { return "{" + body_ + "}"; }
+  void Print() const { printf("%s\n", Json().c_str()); }
+
+ private:
+  std::string body_;
+};
+
+std::string Array(const std::vector<std::string>& items) {
+  std::string s = "[";
+  for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+  return s + "]";
+}
+
+int NotFound() {
+  Obj().Bool("found", false).Print();
+  return 1;
+}
+
+// --- windows -------------------------------------------------------------------------
+
+std::wstring TextOf(HWND h) {
+  wchar_t buf[1024];
+  DWORD_PTR n = 0;
+  // A timeout keeps a hung window from hanging the probe.
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 1024, LPARAM(buf), SMTO_ABORTIFHUNG, 2000, &n)) return {};
+  return std::wstring(buf, n);
+}
+
+std::wstring ClassOf(HWND h) {
+  wchar_t buf[256];
+  int n = GetClassNameW(h, buf, 256);
+  return std::wstring(buf, n > 0 ? n : 0);
+}
+
+struct Match {
+  std::wstring title, cls;
+  bool anyTitle;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTop(HWND h, LPARAM lp) {
+  auto* m = reinterpret_cast<Match*>(lp);
+  if (!m->anyTitle && TextOf(h) != m->title) return TRUE;
+  if (!m->cls.empty() && ClassOf(h) != m->cls) return TRUE;
+  m->found.push_back(h);
+  return TRUE;
+}
+
+std::vector<HWND> FindTop(const std::wstring& title, const std::wstring& cls, bool anyTitle) {
+  Match m{title, cls, anyTitle, {}};
+  EnumWindows(CollectTop, LPARAM(&m));
+  return m.found;
+}
+
+HWND FindFirst(int argc, wchar_t** argv) {
+  if (argc < 3) return nullptr;
+  auto all = FindTop(argv[2], argc > 3 ? argv[3] : L"", false);
+  // Prefer a visible window when several share the title.
+  for (HWND h : all)
+    if (IsWindowVisible(h)) return h;
+  return all.empty() ? nullptr : all[0];
+}
+
+Obj Short(HWND h) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  Obj o;
+  o.Int("hwnd", (long long)(UINT_PTR)h).Str("title", TextOf(h)).Str("class", ClassOf(h));
+  o.Int("pid", pid).Bool("visible", IsWindowVisible(h));
+  return o;
+}
+
+Obj Full(HWND h) {
+  DWORD pid = 0;
+  DWORD tid = GetWindowThreadProcessId(h, &pid);
+  LONG style = GetWindowLongW(h, GWL_STYLE), ex = GetWindowLongW(h, GWL_EXSTYLE);
+  HWND owner = GetWindow(h, GW_OWNER);
+  RECT wr{}, cr{};
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  Obj o;
+  o.Int("hwnd", (long long)(UINT_PTR)h).Str("title", TextOf(h)).Str("class", ClassOf(h));
+  o.Int("pid", pid).Int("tid", tid).Int("style", (unsigned long)style).Int("exstyle", (unsigned long)ex);
+  o.Int("owner", (long long)(UINT_PTR)owner);
+  o.Bool("owner_visible", owner && IsWindowVisible(owner));
+  o.Bool("visible", IsWindowVisible(h)).Bool("iconic", IsIconic(h)).Bool("enabled", IsWindowEnabled(h));
+  o.Bool("foreground", GetForegroundWindow() == h);
+  o.Rect("rect", wr);
+  o.Raw("client", "[" + std::to_string(cr.right) + ", " + std::to_string(cr.bottom) + "]");
+  o.Raw("client_origin", "[" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + "]");
+  o.Bool("topmost", (ex & WS_EX_TOPMOST) != 0).Bool("layered", (ex & WS_EX_LAYERED) != 0);
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if ((ex & WS_EX_LAYERED) && GetLayeredWindowAttributes(h, &key, &alpha, &flags)) {
+    o.Int("alpha", (flags & LWA_ALPHA) ? alpha : 255).Int("lwa_flags", flags);
+  } else {
+    o.Raw("alpha", "null").Raw("lwa_flags", "null");
+  }
+  return o;
+}
+
+Obj Child(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  Obj o;
+  o.Int("hwnd", (long long)(UINT_PTR)h).Int("parent", (long long)(UINT_PTR)GetParent(h));
+  o.Str("class", ClassOf(h)).Str("text", TextOf(h)).Int("id", GetDlgCtrlID(h));
+  o.Int("style", (unsigned long)GetWindowLongW(h, GWL_STYLE)).Bool("visible", IsWindowVisible(h));
+  o.Rect("rect", r);
+  return o;
+}
+
+BOOL CALLBACK CollectChild(HWND h, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+  return TRUE;
+}
+
+std::vector<HWND> Descendants(HWND h) {
+  std::vector<HWND> v;
+  EnumChildWindows(h, CollectChild, LPARAM(&v));
+  return v;
+}
+
+// --- another process's memory, for toolbar messages that take pointers --------------
+
+class Remote {
+ public:
+  Remote(HWND h, size_t size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_) mem_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~Remote() {
+    if (mem_) VirtualFreeEx(process_, mem_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  bool ok() const { return mem_ != nullptr; }
+  void* ptr() const { return mem_; }
+  bool Read(void* out) const { return ReadProcessMemory(process_, mem_, out, size_, nullptr); }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* mem_ = nullptr;
+  size_t size_;
+};
+
+int CmdToolbar(HWND top) {
+  HWND tb = nullptr;
+  for (HWND c : Descendants(top))
+    if (ClassOf(c) == TOOLBARCLASSNAMEW) {
+      tb = c;
+      break;
+    }
+  if (!tb) {
+    Obj().Bool("found", false).Print();
+    return 1;
+  }
+  int count = int(SendMessageW(tb, TB_BUTTONCOUNT, 0, 0));
+  DWORD size = DWORD(SendMessageW(tb, TB_GETBUTTONSIZE, 0, 0));
+  RECT tr{};
+  GetWindowRect(tb, &tr);
+  std::vector<std::string> buttons;
+  Remote rect(tb, sizeof(RECT)), button(tb, sizeof(TBBUTTON));
+  for (int i = 0; i < count && rect.ok() && button.ok(); ++i) {
+    RECT r{};
+    TBBUTTON b{};
+    if (SendMessageW(tb, TB_GETITEMRECT, i, LPARAM(rect.ptr()))) rect.Read(&r);
+    if (SendMessageW(tb, TB_GETBUTTON, i, LPARAM(button.ptr()))) button.Read(&b);
+    // Screen coordinates, so a test can click the button directly.
+    MapWindowPoints(tb, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    buttons.push_back(Obj().Int("index", i).Int("id", b.idCommand).Int("image", b.iBitmap)
+                          .Int("state", b.fsState).Rect("rect", r).Json());
+  }
+  Obj o;
+  o.Bool("found", true).Int("hwnd", (long long)(UINT_PTR)tb).Int("count", count);
+  o.Raw("button_size", "[" + std::to_string(LOWORD(size)) + ", " + std::to_string(HIWORD(size)) + "]");
+  o.Rect("rect", tr).Int("style", (unsigned long)GetWindowLongW(tb, GWL_STYLE));
+  o.Raw("buttons", Array(buttons));
+  o.Print();
+  return 0;
+}
+
+// --- message boxes -------------------------------------------------------------------
+
+// The box's icon belongs to the other process, so compare what is on the screen with
+// the system icons drawn here on the same background.
+std::wstring IconKind(HWND icon) {
+  RECT r{};
+  GetWindowRect(icon, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return L"none";
+  HDC screen = GetDC(nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  auto grab = [&](HDC src, int x, int y, std::vector<DWORD>& px) {
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, src, x, y, SRCCOPY);
+    GdiFlush();
+    px.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + w * h);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+  };
+  std::vector<DWORD> shown;
+  grab(screen, r.left, r.top, shown);
+  COLORREF bg = GetPixel(screen, r.left, r.top);
+  struct Kind {
+    const wchar_t* name;
+    LPCWSTR id;
+  } kinds[] = {{L"exclamation", IDI_EXCLAMATION}, {L"hand", IDI_HAND},
+               {L"question", IDI_QUESTION}, {L"asterisk", IDI_ASTERISK}};
+  std::wstring best = L"unknown";
+  long long bestScore = -1, blankScore = 0;
+  for (DWORD p : shown) {
+    DWORD b = RGB(GetBValue(bg), GetGValue(bg), GetRValue(bg));  // DIB order is BGR
+    blankScore += (p & 0xFFFFFF) != b;
+  }
+  for (const Kind& k : kinds) {
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH brush = CreateSolidBrush(bg);
+    RECT all{0, 0, w, h};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(mem, 0, 0, LoadIconW(nullptr, k.id), w, h, 0, nullptr, DI_NORMAL);
+    std::vector<DWORD> drawn;
+    grab(mem, 0, 0, drawn);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    long long score = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      DWORD a = drawn[i], b = shown[i];
+      for (int s = 0; s < 24; s += 8) score += abs(int((a >> s) & 255) - int((b >> s) & 255));
+    }
+    if (bestScore < 0 || score < bestScore) {
+      bestScore = score;
+      best = k.name;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  if (blankScore == 0) return L"none";
+  return best;
+}
+
+int CmdMsgbox(const std::wstring& caption) {
+  auto boxes = FindTop(caption, L"#32770", false);
+  if (boxes.empty()) {
+    Obj().Bool("found", false).Print();
+    return 1;
+  }
+  HWND box = boxes[0];
+  std::wstring text;
+  std::wstring icon = L"none";
+  std::vector<std::string> buttons;
+  for (HWND c : Descendants(box)) {
+    std::wstring cls = ClassOf(c);
+    LONG style = GetWindowLongW(c, GWL_STYLE);
+    if (!IsWindowVisible(c)) continue;
+    if (cls == L"Static") {
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        icon = IconKind(c);
+      } else {
+        std::wstring t = TextOf(c);
+        if (!t.empty()) text += (text.empty() ? L"" : L"\n") + t;
+      }
+    } else if (cls == L"Button") {
+      RECT r{};
+      GetWindowRect(c, &r);
+      buttons.push_back(Obj().Str("text", TextOf(c)).Int("id", GetDlgCtrlID(c)).Rect("rect", r).Json());
+    }
+  }
+  Obj o = Full(box);
+  o.Bool("found", true).Str("caption", TextOf(box)).Str("text", text).Str("icon", icon);
+  o.Raw("buttons", Array(buttons));
+  o.Print();
+  return 0;
+}
+
+// --- tray ----------------------------------------------------------------------------
+
+// Wine's taskbar draws the icons itself (no child windows): count the 16 x 16 slots,
+// 20 px apart from the right end, that hold anything but the taskbar's background.
+int CmdTray() {
+  HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!tray) return NotFound();
+  RECT tr{};
+  GetWindowRect(tray, &tr);
+  HDC screen = GetDC(nullptr);
+  COLORREF bg = GetPixel(screen, tr.right - 1, tr.top + 2);
+  int cy = (tr.top + tr.bottom) / 2;
+  std::vector<std::string> icons;
+  for (int n = 0; n < 40; ++n) {
+    int cx = tr.right - 11 - 20 * n;
+    bool blank = true;
+    for (int y = cy - 8; y < cy + 8 && blank; ++y)
+      for (int x = cx - 8; x < cx + 8 && blank; ++x) blank = GetPixel(screen, x, y) == bg;
+    if (blank) break;
+    icons.push_back("[" + std::to_string(cx) + ", " + std::to_string(cy) + "]");
+  }
+  ReleaseDC(nullptr, screen);
+  Obj o;
+  o.Bool("found", true).Rect("rect", tr).Int("count", int(icons.size())).Raw("centres", Array(icons));
+  o.Print();
+  return 0;
+}
+
+// --- actions -------------------------------------------------------------------------
+
+int CmdActivate(HWND h) {
+  static UINT activate = RegisterWindowMessageW(L"GrinletTarget.Activate");
+  SetForegroundWindow(h);
+  DWORD start = GetTickCount();
+  int tries = 0;
+  while (GetForegroundWindow() != h && GetTickCount() - start < 3000) {
+    // A target.exe window raises itself; any window gets another SetForegroundWindow.
+    if (tries++ % 10 == 0) {
+      PostMessageW(h, activate, 0, 0);
+      SetForegroundWindow(h);
+    }
+    Sleep(10);
+  }
+  bool ok = GetForegroundWindow() == h;
+  Obj().Bool("ok", ok).Int("ms", GetTickCount() - start).Print();
+  return ok ? 0 : 1;
+}
+
+int CmdTerminate(HWND h) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  bool ok = p && TerminateProcess(p, 1);
+  if (p) {
+    WaitForSingleObject(p, 3000);
+    CloseHandle(p);
+  }
+  Obj().Bool("ok", ok).Int("pid", pid).Print();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: probe.exe list|window|children|toolbar|msgbox|foreground|tray|activate|close|terminate ...\n");
+    return 2;
+  }
+  std::wstring cmd = argv[1];
+  if (cmd == L"list") {
+    for (HWND h : FindTop(L"", L"", true)) Short(h).Print();
+    return 0;
+  }
+  if (cmd == L"foreground") {
+    HWND h = GetForegroundWindow();
+    if (!h) return NotFound();
+    Full(h).Bool("found", true).Print();
+    return 0;
+  }
+  if (cmd == L"tray") return CmdTray();
+  if (argc < 3) return 2;
+  if (cmd == L"window") {
+    auto all = FindTop(argv[2], argc > 3 ? argv[3] : L"", false);
+    for (HWND h : all) Full(h).Bool("found", true).Print();
+    return all.empty() ? 1 : 0;
+  }
+  if (cmd == L"msgbox") return CmdMsgbox(argv[2]);
+  HWND h = FindFirst(argc, argv);
+  if (!h) return NotFound();
+  if (cmd == L"children") {
+    for (HWND c : Descendants(h)) Child(c).Print();
+    return 0;
+  }
+  if (cmd == L"toolbar") return CmdToolbar(h);
+  if (cmd == L"activate") return CmdActivate(h);
+  if (cmd == L"close") {
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    Obj().Bool("ok", true).Print();
+    return 0;
+  }
+  if (cmd == L"terminate") return CmdTerminate(h);
+  fprintf(stderr, "unknown command\n");
+  return 2;
+}
