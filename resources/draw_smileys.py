@@ -705,16 +705,16 @@ def s_smug():
 
 
 def s_party():
-    p = Pic().face(cy=12.0, r=9.6)
-    hat = poly([(2.4, 7.6), (11.2, 3.4), (3.0, -1.4)])
-    hat_in = poly([(3.6, 6.5), (9.4, 3.7), (3.7, 0.4)])
+    p = Pic().face(cx=11.4, cy=12.0, r=9.6)
+    hat = poly([(1.6, 8.6), (11.6, 3.6), (1.4, -0.4)])
+    hat_in = poly([(2.9, 7.3), (9.6, 3.9), (2.5, 1.4)])
     p.add(hat, (30, 40, 110))
     p.add(hat_in, (60, 120, 235))
-    p.add(inter(hat_in, lambda x, y: (x * 0.55 + y * 0.85) % 2.6 < 1.0), (255, 210, 40))
-    p.add(disc(3.2, 0.9, 1.35), (150, 20, 60))
-    p.add(disc(3.2, 0.9, 0.8), (240, 60, 110))
-    eyes(p, rx=1.15, ry=1.7, dx=0.6, dy=1.4)
-    p.add(ellipse(12.4, 16.4, 1.5, 1.3), INK)
+    p.add(inter(hat_in, lambda x, y: (x * 0.45 + y * 0.9) % 2.7 < 1.05), (255, 210, 40))
+    p.add(disc(2.0, 1.5, 1.7), (150, 20, 60))
+    p.add(disc(2.0, 1.5, 1.0), (240, 60, 110))
+    eyes(p, rx=1.15, ry=1.7, dx=1.0, dy=1.5)
+    p.add(ellipse(12.6, 16.4, 1.5, 1.3), INK)
     blower = union(seg(13.0, 16.5, 20.4, 16.5, 2.2), seg(20.2, 16.5, 20.2, 13.0, 2.2))
     p.add(blower, (110, 20, 70))
     p.add(union(seg(13.8, 16.5, 20.2, 16.5, 1.0), seg(20.2, 16.5, 20.2, 13.4, 1.0)), (255, 110, 170))
@@ -724,12 +724,12 @@ def s_party():
 def s_dizzy():
     p = Pic().face()
     for x in (EYE_L, EYE_R):
-        p.add(union(seg(x - 1.6, EYE_Y - 1.6, x + 1.6, EYE_Y + 1.6, 1.2),
-                    seg(x - 1.6, EYE_Y + 1.6, x + 1.6, EYE_Y - 1.6, 1.2)), INK)
+        p.add(union(seg(x - 1.7, EYE_Y - 1.7, x + 1.7, EYE_Y + 1.7, 1.45),
+                    seg(x - 1.7, EYE_Y + 1.7, x + 1.7, EYE_Y - 1.7, 1.45)), DARK)
     pts = [(6.6 + i * 0.5, 15.4 + 0.7 * math.sin(i * 0.5 * 1.6)) for i in range(19)]
     p.add(polyline(pts, 1.2), INK)
-    p.add(star(18.4, 3.0, 2.6, 1.1), (200, 130, 0))
-    p.add(star(18.4, 3.0, 1.7, 0.7), GOLD)
+    p.add(star(18.9, 3.1, 3.2, 1.4), (170, 100, 0))
+    p.add(star(18.9, 3.1, 2.2, 0.95), GOLD)
     return p
 
 
