@@ -1,0 +1,154 @@
+// Key strings typed for real, through SendInput, into an edit control of the test's
+// own window; the text that arrives is what a chat window would get.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/KeySender.h"
+#include "platform/Types.h"
+#include "platform/win32/KeyInjectorWin32.h"
+
+namespace {
+
+using platform::win32::Win32KeyInjector;
+
+std::u16string TextOf(HWND hwnd) {
+  const int n = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  GetWindowTextW(hwnd, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n));
+  return std::u16string(text.begin(), text.end());
+}
+
+class KeyTarget : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"GrinletKeyTarget";
+    RegisterClassW(&wc);
+  }
+
+  void SetUp() override {
+    frame_ = CreateWindowExW(0, L"GrinletKeyTarget", L"Key target", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             100, 100, 400, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN,
+                            0, 0, 380, 150, frame_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(frame_ && edit_);
+    SetForegroundWindow(frame_);
+    SetFocus(edit_);
+    // The raise takes effect a moment later; typing before it loses keys.
+    for (int i = 0; i < 200 && GetForegroundWindow() != frame_; ++i) Pump(10);
+    ASSERT_EQ(GetForegroundWindow(), frame_);
+    ASSERT_EQ(GetFocus(), edit_);
+  }
+
+  void TearDown() override {
+    if (frame_) DestroyWindow(frame_);
+  }
+
+  static void Pump(DWORD ms) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  // Waits until the text stops changing and returns it.
+  std::u16string Arrived() {
+    std::u16string last = TextOf(edit_);
+    for (int quiet = 0, i = 0; quiet < 10 && i < 500; ++i) {
+      Pump(10);
+      const std::u16string now = TextOf(edit_);
+      quiet = now == last ? quiet + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
+
+  // No modifier may stay down, in the thread's view or the system's.
+  static void ExpectModifiersUp() {
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+      SCOPED_TRACE(vk);
+      EXPECT_EQ(GetKeyState(vk) & 0x8000, 0);
+      EXPECT_EQ(GetAsyncKeyState(vk) & 0x8000, 0);
+    }
+  }
+
+  HWND frame_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+struct Case {
+  const char16_t* keys;
+  const char16_t* text;
+};
+
+TEST_F(KeyTarget, TypesEveryCharacterAsItIs) {
+  const Case cases[] = {
+      {u"{:}{-}{)}{;}{-}{(}{{}{}}{+}{^}{%}{~}{[}{]}{<}{>}{?}{/}{\\}{|}{`}{!}{@}{#}{$}{&}{*}{_}{=}{\"}{'}",
+       u":-);-({}+^%~[]<>?/\\|`!@#$&*_=\"'"},
+      {u"{a}{ }{B}{ }{1}", u"a B 1"},
+      {u"{é}{ß}{€}", u"\u00E9\u00DF\u20AC"},
+      {u"{😀}", u"😀"},
+      {u"{\xD83D}{\xDE00}", u"😀"},  // escaped one code unit at a time
+      {u"Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)",
+       u"Grinlet 2.0 designed by Quorvane grinlet@quorvane.example"},
+      {u"a{enter}b~c", u"a\r\nb\r\nc"},
+      {u"abc{BS}{LEFT}X", u"aXb"},
+      {u"+(ab)c", u"ABc"},
+  };
+  Win32KeyInjector injector;
+  ASSERT_TRUE(injector.HasUnicodeInput());
+  platform::KeySender sender(injector);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.keys));
+    SetWindowTextW(edit_, L"");
+    ASSERT_TRUE(sender.SendKeys(c.keys));
+    EXPECT_EQ(platform::ToUtf8(Arrived()), platform::ToUtf8(c.text));
+    ExpectModifiersUp();
+  }
+}
+
+// Without Unicode input every character goes as the key of the current layout.
+// Wine on Xvfb's default keymap has no key for "(" and ")" (VkKeyScan gives -1),
+// so they stay out of these cases; Windows' US layout has them on Shift+9 and 0.
+TEST_F(KeyTarget, NarrowPathTypesThroughTheLayout) {
+  const Case cases[] = {
+      {u"{H}{i}{,}{ }{t}{h}{e}{r}{e}{!}", u"Hi, there!"},
+      {u"{:}{-}{P}{{}{}}{+}{^}{%}{~}{\"}{?}{<}{>}{@}{_}{|}", u":-P{}+^%~\"?<>@_|"},
+      {u"Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)",
+       u"Grinlet 2.0 designed by Quorvane grinlet@quorvane.example"},
+  };
+  Win32KeyInjector injector(false);
+  platform::KeySender sender(injector);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.keys));
+    SetWindowTextW(edit_, L"");
+    ASSERT_TRUE(sender.SendKeys(c.keys));
+    EXPECT_EQ(platform::ToUtf8(Arrived()), platform::ToUtf8(c.text));
+    ExpectModifiersUp();
+  }
+  // No key types a surrogate half, so the narrow path refuses the whole string.
+  SetWindowTextW(edit_, L"");
+  EXPECT_FALSE(sender.SendKeys(u"a{😀}"));
+  EXPECT_EQ(Arrived(), u"");
+}
+
+TEST_F(KeyTarget, MalformedStringTypesNothing) {
+  Win32KeyInjector injector;
+  platform::KeySender sender(injector);
+  for (const char16_t* keys : {u"+(ab", u"abc}", u"{nosuchkey}", u"^^a", u"{a 1000}"}) {
+    SCOPED_TRACE(platform::ToUtf8(keys));
+    EXPECT_FALSE(sender.SendKeys(keys));
+  }
+  EXPECT_EQ(Arrived(), u"");
+  ExpectModifiersUp();
+}
+
+}  // namespace
