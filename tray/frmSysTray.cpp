@@ -1,0 +1,289 @@
+#include "tray/frmSysTray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tray {
+
+namespace {
+
+constexpr std::int32_t kLastMenuPosition = 32767;
+
+// CLng: round half to even, overflow outside the 32-bit range.
+std::int32_t ToLong(double value) {
+  double r = std::nearbyint(value);
+  if (std::isnan(r) || r < -2147483648.0 || r > 2147483647.0) throw platform::OverflowError();
+  return static_cast<std::int32_t>(r);
+}
+
+// Wide field setter: an empty text clears the field rather than keeping the old text.
+template <std::size_t N>
+void SetWideText(std::uint8_t (&field)[N], const std::u16string& text, std::int32_t limit) {
+  if (text.empty()) {
+    std::fill(field, field + limit, std::uint8_t{0});
+    return;
+  }
+  StringToBytes(text, field, limit);
+}
+
+}  // namespace
+
+frmSysTray::frmSysTray(platform::Shell& shell, platform::TrayWindowFactory& windows,
+                       platform::AppInfo& appInfo, platform::AnsiCodec& codec, TrayEvents& owner)
+    : m_shell(shell), m_windows(windows), m_appInfo(appInfo), m_codec(codec), m_owner(owner) {}
+
+frmSysTray::~frmSysTray() {
+  // Released without an Unload: the icon must not outlive its window.
+  if (m_eState == LoadState::Loaded) frmSysTray::Unload();
+}
+
+bool frmSysTray::EnsureLoaded() {
+  if (m_eState == LoadState::Created) Load();
+  return m_eState == LoadState::Loaded;
+}
+
+void frmSysTray::Load() {
+  m_window = m_windows.Create(*this);
+  m_eState = LoadState::Loaded;
+  Form_Load();
+}
+
+std::uint32_t frmSysTray::NotifyDataSize() const {
+  if (m_bShell5) return m_bUnicode ? 936 : 488;
+  return m_bUnicode ? 152 : 88;
+}
+
+std::int32_t frmSysTray::CharsToBytes(std::int32_t lChars) const {
+  if (!m_bUnicode) return lChars;
+  if (lChars > std::numeric_limits<std::int32_t>::max() / 2 ||
+      lChars < std::numeric_limits<std::int32_t>::min() / 2)
+    throw platform::OverflowError();
+  return lChars * 2;
+}
+
+void frmSysTray::Form_Load() {
+  const OsVersion v = DecodeOsVersion(m_shell.GetVersion());
+  if (v.nt) {
+    m_bUnicode = true;
+    if (v.major > 4) m_bShell5 = true;
+  } else if (v.major == 4 && v.minor == 90) {
+    m_bShell5 = true;
+  }
+
+  const std::u16string description = m_appInfo.FileDescription();
+  if (m_bUnicode) {
+    m_nidW.hWnd = m_window->hWnd();
+    m_nidW.uID = m_window->IconHandle();
+    m_nidW.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+    m_nidW.uCallbackMessage = platform::WM_MOUSEMOVE;
+    m_nidW.hIcon = m_window->IconHandle();
+    StringToBytes(description, m_nidW.szTip, CharsToBytes(m_bShell5 ? 128 : 64));
+    if (m_bShell5) m_nidW.uTimeout = platform::NOTIFYICON_VERSION;
+    m_nidW.cbSize = NotifyDataSize();
+  } else {
+    m_nidA.hWnd = m_window->hWnd();
+    m_nidA.uID = m_window->IconHandle();
+    m_nidA.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+    m_nidA.uCallbackMessage = platform::WM_MOUSEMOVE;
+    m_nidA.hIcon = m_window->IconHandle();
+    SetFixedText(m_nidA.szTip, 128, description);
+    if (m_bShell5) m_nidA.uTimeout = platform::NOTIFYICON_VERSION;
+    m_nidA.cbSize = NotifyDataSize();
+  }
+  Notify(platform::NIM_ADD);
+  if (m_bShell5) Notify(platform::NIM_SETVERSION);
+}
+
+void frmSysTray::Notify(std::uint32_t message) {
+  if (m_bUnicode) {
+    m_shell.Shell_NotifyIconW(message, m_nidW);
+    return;
+  }
+  const platform::NotifyIconDataA copy = ToNarrowCopy(m_nidA, m_codec);
+  m_shell.Shell_NotifyIconA(message, copy);
+  FromNarrowCopy(copy, m_nidA, m_codec);
+}
+
+void frmSysTray::Unload() {
+  if (m_eState != LoadState::Loaded) {
+    m_eState = LoadState::Unloaded;
+    return;
+  }
+  m_eState = LoadState::Unloaded;
+  Notify(platform::NIM_DELETE);
+  m_window->Destroy();
+}
+
+// ---- tooltip, icon, balloon
+
+void frmSysTray::SetTipField(const std::u16string& sTip) {
+  SetWideText(m_nidW.szTip, sTip, CharsToBytes(m_bShell5 ? 128 : 64));
+}
+
+void frmSysTray::SetToolTip(const std::u16string& sTip) {
+  if (!EnsureLoaded()) return;
+  if (m_bUnicode) {
+    SetTipField(sTip);
+    m_nidW.uFlags = platform::NIF_TIP;
+  } else {
+    const std::u16string tip = sTip.substr(0, 127);
+    if (tip == FixedText(m_nidA.szTip, 128)) return;
+    SetFixedText(m_nidA.szTip, 128, tip);
+    m_nidA.uFlags = platform::NIF_TIP;
+  }
+  Notify(platform::NIM_MODIFY);
+}
+
+std::u16string frmSysTray::ToolTip() const {
+  if (m_bUnicode) return BytesToString(m_nidW.szTip, sizeof m_nidW.szTip);
+  return FixedText(m_nidA.szTip, 128);
+}
+
+void frmSysTray::SetIconHandle(std::uint32_t hIcon) {
+  if (!EnsureLoaded()) return;
+  std::uint32_t& field = m_bUnicode ? m_nidW.hIcon : m_nidA.hIcon;
+  if (hIcon == field) return;
+  field = hIcon;
+  (m_bUnicode ? m_nidW.uFlags : m_nidA.uFlags) = platform::NIF_ICON;
+  Notify(platform::NIM_MODIFY);
+}
+
+std::uint32_t frmSysTray::IconHandle() const { return m_bUnicode ? m_nidW.hIcon : m_nidA.hIcon; }
+
+void frmSysTray::ShowBalloonTip(const std::u16string& sMessage, const std::u16string& sTitle,
+                                std::int32_t eIcon, double lTimeOutMs) {
+  if (!EnsureLoaded() || !m_bShell5) return;
+  if (m_bUnicode) {
+    SetWideText(m_nidW.szInfo, sMessage, 512);
+    SetWideText(m_nidW.szInfoTitle, sTitle, 128);
+    m_nidW.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
+    m_nidW.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
+    m_nidW.uFlags = platform::NIF_INFO;
+  } else {
+    SetFixedText(m_nidA.szInfo, 256, sMessage);
+    SetFixedText(m_nidA.szInfoTitle, 64, sTitle);
+    m_nidA.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
+    m_nidA.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
+    m_nidA.uFlags = platform::NIF_INFO;
+  }
+  Notify(platform::NIM_MODIFY);
+}
+
+// ---- menu
+
+bool frmSysTray::IsItemIndex(std::int32_t lIndex) const {
+  return lIndex >= 0 && lIndex <= static_cast<std::int32_t>(mnuSysTray.size()) - 1;
+}
+
+std::int32_t frmSysTray::AddMenuItem(const std::u16string& sCaption, const std::u16string& sKey,
+                                     bool bDefault) {
+  EnsureLoaded();
+  std::int32_t position;
+  if (!m_bMenuCreated) {
+    m_bMenuCreated = true;
+    position = 0;
+  } else {
+    // The menu array numbers its elements with 16 bits.
+    if (static_cast<std::int32_t>(mnuSysTray.size()) - 1 >= kLastMenuPosition) return -1;
+    mnuSysTray.emplace_back();
+    position = static_cast<std::int32_t>(mnuSysTray.size()) - 1;
+  }
+  MenuItem& item = mnuSysTray[position];
+  item.Visible = true;
+  item.Tag = sKey;
+  item.Caption = sCaption;
+  if (bDefault) m_lDefaultMenuIndex = position;
+  return position;
+}
+
+void frmSysTray::EnableMenuItem(std::int32_t lIndex, bool bState) {
+  EnsureLoaded();
+  if (IsItemIndex(lIndex)) mnuSysTray[lIndex].Enabled = bState;
+}
+
+std::int32_t frmSysTray::RemoveMenuItem(std::int32_t iIndex) {
+  EnsureLoaded();
+  if (!IsItemIndex(iIndex)) return 0;
+  if (iIndex == 0) {
+    mnuSysTray[0].Caption.clear();
+    return 0;
+  }
+  for (std::size_t p = iIndex + 1; p < mnuSysTray.size(); ++p) {
+    mnuSysTray[p - 1].Caption = mnuSysTray[p].Caption;
+    mnuSysTray[p - 1].Tag = mnuSysTray[p].Tag;
+  }
+  mnuSysTray.pop_back();
+  return 0;
+}
+
+std::int32_t frmSysTray::DefaultMenuIndex() const { return m_lDefaultMenuIndex; }
+
+void frmSysTray::SetDefaultMenuIndex(std::int32_t lIndex) {
+  EnsureLoaded();
+  m_lDefaultMenuIndex = IsItemIndex(lIndex) ? lIndex : 0;
+}
+
+void frmSysTray::ShowMenu() {
+  // A second popup inside the menu loop would fail (ERROR_POPUP_ALREADY_ACTIVE).
+  if (!EnsureLoaded() || m_bMenuShowing) return;
+  // The owner may unload and release this form inside the menu loop or in MenuClick.
+  const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
+  std::vector<platform::TrayMenuItem> items;
+  items.reserve(mnuSysTray.size());
+  for (const MenuItem& item : mnuSysTray) items.push_back({item.Caption, item.Visible, item.Enabled});
+  // A default left behind by RemoveMenuItem draws no bold item.
+  const std::int32_t defaultIndex = IsItemIndex(m_lDefaultMenuIndex) ? m_lDefaultMenuIndex : -1;
+
+  m_bMenuShowing = true;
+  m_window->SetForegroundWindow();
+  const std::int32_t chosen = m_window->TrackPopupMenu(items, defaultIndex);
+  m_window->PostNullMessage();
+  m_bMenuShowing = false;
+  if (m_eState == LoadState::Loaded && IsItemIndex(chosen))
+    mnuSysTray_Click(static_cast<std::int16_t>(chosen));
+}
+
+void frmSysTray::mnuSysTray_Click(std::int16_t index) {
+  const std::u16string sKey = mnuSysTray[index].Tag;
+  TrayEvents& owner = m_owner;
+  owner.MenuClick(static_cast<std::int32_t>(index), sKey);
+}
+
+// ---- callbacks
+
+void frmSysTray::TrayWindow_MouseMove(std::int32_t x) {
+  if (m_eState != LoadState::Loaded) return;
+  const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
+  TrayEvents& owner = m_owner;
+  switch (x) {
+    case 512: owner.SysTrayMouseMove(); break;
+    case 514: owner.SysTrayMouseDown(1); break;
+    case 515: owner.SysTrayDoubleClick(1); break;
+    case 516: owner.SysTrayMouseDown(2); break;
+    case 517: owner.SysTrayMouseUp(2); break;
+    case 518: owner.SysTrayDoubleClick(2); break;
+    case 1026: owner.BalloonShow(); break;
+    case 1027: owner.BalloonHide(); break;
+    case 1028: owner.BalloonTimeOut(); break;
+    case 1029: owner.BalloonClicked(); break;
+    default: break;  // 513, middle button, NIN_SELECT, NIN_KEYSELECT, ...
+  }
+}
+
+void frmSysTray::TrayWindow_TaskbarCreated() {
+  // The shell restarted and lost the icon: add it again as it is now.
+  if (m_eState != LoadState::Loaded) return;
+  const std::uint32_t flags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+  if (m_bUnicode) {
+    m_nidW.uFlags = flags;
+    if (m_bShell5) m_nidW.uTimeout = platform::NOTIFYICON_VERSION;
+  } else {
+    m_nidA.uFlags = flags;
+    if (m_bShell5) m_nidA.uTimeout = platform::NOTIFYICON_VERSION;
+  }
+  Notify(platform::NIM_ADD);
+  if (m_bShell5) Notify(platform::NIM_SETVERSION);
+}
+
+}  // namespace tray
