@@ -1,0 +1,127 @@
+// Fading and waking, driven by the fake clock, and the two option toggles.
+#include <gtest/gtest.h>
+
+#include "fakes/FakePalette.h"
+#include "palette/frmMain.h"
+
+using fakes::PaletteFixture;
+
+class Fade : public ::testing::Test, protected PaletteFixture {
+ protected:
+  void Start(bool transparency = true) {
+    if (!transparency) settings.values["Quorvane\\Grinlet 2.0\\Transparency"] = "False";
+    SmileySet({"a.gif", "b.gif"}, "1\r\none\r\n\r\n");
+    ASSERT_TRUE(form.Form_Initialize());
+    form.ShowStartupWindow();
+    log.calls.clear();
+  }
+  int Alpha() { return user32.alpha[fakes::FakePaletteWindow::kHwnd]; }
+  fakes::FakePaletteWindow& W() { return *windows.last; }
+  platform::Timer& T() { return W().tmrTranslucent(); }
+  size_t LayeredCalls() { return log.Matching("SetLayeredWindowAttributes").size(); }
+  palette::frmMain form{rt};
+};
+
+TEST_F(Fade, FadesFiveSecondsAfterStartAndShowsTheCreditLine) {
+  Start();
+  loop.Advance(4999);
+  EXPECT_EQ(Alpha(), 255);
+  loop.Advance(1);
+  EXPECT_EQ(Alpha(), 100);
+  EXPECT_FALSE(T().Enabled());
+  EXPECT_EQ(T().Interval(), 5000u);
+  EXPECT_EQ(W().label().caption, palette::CreditLine.substr(0, 50));
+}
+
+TEST_F(Fade, MovementRestartsTheCountdownAndWakesOnlyWhenStopped) {
+  Start();
+  loop.Advance(4000);
+  form.tbSmiley_MouseMove(0, 0, 9000, 9000);  // over the toolbar, off its buttons
+  EXPECT_EQ(LayeredCalls(), 0u);              // waking from Counting touches no alpha
+  loop.Advance(4999);
+  EXPECT_EQ(Alpha(), 255);
+  loop.Advance(1);
+  EXPECT_EQ(Alpha(), 100);
+  for (auto move : {&palette::frmMain::Form_MouseMove, &palette::frmMain::lblHoverDesc_MouseMove}) {
+    (form.*move)(0, 0, 10, 10);
+    EXPECT_EQ(Alpha(), 255);
+    EXPECT_TRUE(T().Enabled());
+    loop.Advance(5000);
+    EXPECT_EQ(Alpha(), 100);
+  }
+}
+
+TEST_F(Fade, AfterAClickTheFadeComesHalfASecondAfterTheLastMove) {
+  Start();
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(T().Interval(), 500u);
+  loop.Advance(300);
+  form.Form_MouseMove(0, 0, 1, 1);
+  loop.Advance(499);
+  EXPECT_EQ(Alpha(), 255);
+  loop.Advance(1);
+  EXPECT_EQ(Alpha(), 100);
+  EXPECT_EQ(T().Interval(), 5000u);  // the fade puts the idle interval back
+}
+
+TEST_F(Fade, WithTheOptionOffTheTickOnlyStopsTheTimer) {
+  Start(false);
+  loop.Advance(5000);
+  EXPECT_FALSE(T().Enabled());
+  EXPECT_EQ(LayeredCalls(), 0u);
+  // Each movement after the stop makes it opaque again and restarts; the next tick stops.
+  form.Form_MouseMove(0, 0, 1, 1);
+  EXPECT_EQ(LayeredCalls(), 1u);
+  EXPECT_TRUE(T().Enabled());
+  loop.Advance(5000);
+  EXPECT_FALSE(T().Enabled());
+  // A click's short interval stays until a fade with the option on.
+  form.tbSmiley_ButtonClick(1);
+  loop.Advance(500);
+  EXPECT_EQ(T().Interval(), 500u);
+}
+
+TEST_F(Fade, TransparencyToggle) {
+  Start();
+  form.mnuTransparency_Click();  // off while counting: stops, alpha kept
+  EXPECT_FALSE(form.m_bTransparency);
+  EXPECT_FALSE(W().transparency.checked);
+  EXPECT_FALSE(T().Enabled());
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_EQ(settings.values["Quorvane\\Grinlet 2.0\\Transparency"], "False");
+
+  form.mnuTransparency_Click();  // on while resting: nothing happens
+  EXPECT_TRUE(W().transparency.checked);
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_EQ(settings.values["Quorvane\\Grinlet 2.0\\Transparency"], "True");
+
+  form.Form_MouseMove(0, 0, 1, 1);  // counting again
+  form.mnuTransparency_Click();     // off
+  form.Form_MouseMove(0, 0, 1, 1);
+  form.mnuTransparency_Click();  // on while counting: fades at once
+  EXPECT_EQ(Alpha(), 100);
+  EXPECT_EQ(log.Matching("SaveSetting").size(), 4u);
+}
+
+TEST_F(Fade, AlwaysOnTopToggleWritesAndRestacks) {
+  Start();
+  form.mnuAlwaysOnTop_Click();
+  form.mnuAlwaysOnTop_Click();
+  EXPECT_EQ(log.Matching("S"), (std::vector<std::string>{
+                                   "SaveSetting(Quorvane,Grinlet 2.0,AlwaysOnTop,False)",
+                                   "SetWindowPos(4096,1,3)",
+                                   "SetWindowPos(4096,0,3)",
+                                   "SaveSetting(Quorvane,Grinlet 2.0,AlwaysOnTop,True)",
+                                   "SetWindowPos(4096,-1,3)",
+                               }));
+  EXPECT_TRUE(W().alwaysOnTop.checked);
+}
+
+TEST_F(Fade, NoLayeredWindowsShowsTheBoxAtEveryFadeAndWake) {
+  Start();
+  user32.hasLayered = false;
+  loop.Advance(5000);
+  form.Form_MouseMove(0, 0, 1, 1);
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_TRUE(T().Enabled());
+}
