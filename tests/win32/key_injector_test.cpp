@@ -140,6 +140,25 @@ TEST_F(KeyTarget, NarrowPathTypesThroughTheLayout) {
   EXPECT_EQ(Arrived(), u"");
 }
 
+// A Shift that the user holds while the palette types is left alone: Unicode
+// events still arrive as their own code.
+TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
+  Win32KeyInjector injector;
+  platform::KeySender sender(injector);
+  const platform::KeyEvent shift{VK_SHIFT, 0, false, false, false};
+  ASSERT_TRUE(injector.Send({shift}));
+  Pump(50);
+  ASSERT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_TRUE(sender.SendKeys(u"{a}{B}{1}{;}"));
+  const std::u16string text = Arrived();
+  platform::KeyEvent release = shift;
+  release.up = true;
+  injector.Send({release});
+  Pump(50);
+  EXPECT_EQ(platform::ToUtf8(text), "aB1;");
+  ExpectModifiersUp();
+}
+
 TEST_F(KeyTarget, MalformedStringTypesNothing) {
   Win32KeyInjector injector;
   platform::KeySender sender(injector);
