@@ -17,16 +17,34 @@ free_display() {
   return 1
 }
 
+# Starts Xvfb on a free display and checks that it is ours: two sessions may pick the
+# same number at once, and then the loser's windows would land on the winner's screen.
+start_xvfb() {
+  local n _
+  for _ in 1 2 3 4 5; do
+    n=$(free_display) || return 1
+    Xvfb ":$n" -screen 0 "${GRINLET_DESKTOP_SIZE}x24" -nolisten tcp </dev/null >"$ROOT/build/xvfb-$n.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; XVFB_PID=""
+  done
+  return 1
+}
+
 wine_up() {
   mkdir -p "$ROOT/build"
   if [ "${GRINLET_DISPLAY:-}" = host ] && [ -n "${DISPLAY:-}" ]; then
     :
   else
-    local n; n=$(free_display)
-    Xvfb ":$n" -screen 0 "${GRINLET_DESKTOP_SIZE}x24" -nolisten tcp </dev/null >"$ROOT/build/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    start_xvfb || { echo "wine_up: could not start Xvfb" >&2; return 1; }
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "creating the Wine prefix $WINEPREFIX (once, about 10 s)"
@@ -39,13 +57,17 @@ wine_up() {
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d "$GRINLET_DESKTOP_SIZE" /f >/dev/null 2>&1
   wine explorer "/desktop=shell,$GRINLET_DESKTOP_SIZE" </dev/null >/dev/null 2>&1 &
-  for _ in $(seq 100); do
-    xdotool search --name '^shell - Wine desktop$' >/dev/null 2>&1 && break
+  local _
+  for _ in $(seq 200); do
+    xdotool search --name '^shell - Wine desktop$' >/dev/null 2>&1 && return 0
     sleep 0.1
   done
+  echo "wine_up: the Wine desktop did not appear on $DISPLAY" >&2
+  return 1
 }
 
 wine_down() {
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
 }

@@ -200,9 +200,19 @@ class Scenario:
         self.procs = []
         assert os.path.exists(os.path.join(TOOLS, "probe.exe")), "no %s/probe.exe" % TOOLS
         if os.path.exists(os.path.join(DIST, "grinlet.exe")):
-            shutil.copytree(DIST, self.app_dir)
+            self.reset_app()
         self._end_leftovers()
         self.reg_delete(VENDOR_KEY)
+
+    def reset_app(self):
+        """A fresh copy of dist/grinlet in app_dir (the smiley set as shipped)."""
+        shutil.rmtree(self.app_dir, ignore_errors=True)
+        if os.path.exists(os.path.join(DIST, "grinlet.exe")):
+            shutil.copytree(DIST, self.app_dir)
+
+    def pictures(self):
+        """Names of the files in app_dir/Smileys that count as smiley pictures."""
+        return [n for n in os.listdir(self.smileys) if n[-4:].lower() == ".gif"]
 
     # programs
     def start(self, exe, *args, name=None):
@@ -219,6 +229,11 @@ class Scenario:
         if wait:
             self.wait_window(PALETTE_TITLE)
         return proc
+
+    def stop_grinlet(self, proc):
+        """Ends a grinlet.exe started here (by its PID) and waits until the palette is gone."""
+        proc.stop()
+        self.wait_no_window(PALETTE_TITLE)
 
     def start_target(self, title=TARGET_TITLE):
         """Starts target.exe, waits for its window and makes it the foreground window."""
@@ -268,6 +283,11 @@ class Scenario:
     def foreground(self):
         found = probe("foreground")
         return found[0] if found and found[0]["found"] else None
+
+    def taskbar_buttons(self):
+        """Rects of the visible window buttons on Wine's taskbar (the Start button left out)."""
+        return [c["rect"] for c in probe("children", "", "Shell_TrayWnd")
+                if c["class"] == "Button" and c["visible"] and c["rect"][0] > 0]
 
     def tray(self):
         """count and centres [[x,y]...] of the tray icons, right to left."""

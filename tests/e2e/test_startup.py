@@ -1,0 +1,132 @@
+"""Start-up of grinlet.exe: the palette as it first appears, the stored options, the
+second instance and a broken smiley set."""
+import os
+
+import harness
+from harness import PALETTE_TITLE, APP_TITLE
+
+WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x40000, 0x20000, 0x10000
+WS_CAPTION, WS_SYSMENU = 0xC00000, 0x80000
+WS_EX_TOOLWINDOW = 0x80
+IDLE_LABEL = "right-click here for more options"
+
+
+def test_first_start(s):
+    taskbar_before = len(s.taskbar_buttons())
+    s.start_grinlet()
+    w = s.window()
+    assert w["title"] == PALETTE_TITLE
+    assert w["client"] == [319, 257], w["client"]
+    assert w["style"] & WS_CAPTION == WS_CAPTION and w["style"] & WS_SYSMENU, hex(w["style"])
+    assert not w["style"] & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), hex(w["style"])
+    assert w["exstyle"] & WS_EX_TOOLWINDOW, hex(w["exstyle"])
+    assert w["layered"] and w["alpha"] == 255, w
+    assert w["topmost"], "nothing stored: AlwaysOnTop reads as true"
+
+    # Out of the taskbar: a hidden owner keeps Wine's taskbar from showing a button. The
+    # target started afterwards gets one, so the taskbar has caught up when it shows.
+    assert w["owner"] and not w["owner_visible"], w
+    s.start_target()
+    wait = lambda: len(s.taskbar_buttons()) > taskbar_before and len(s.taskbar_buttons())
+    assert harness.wait_for(wait, what="the target's taskbar button") == taskbar_before + 1
+
+    bar = s.toolbar()
+    assert bar["count"] == len(s.pictures()) == 34, (bar["count"], len(s.pictures()))
+    # Eleven buttons to a row: the hover rules count on it.
+    tops = [b["rect"][1] for b in bar["buttons"]]
+    assert tops[:11] == [tops[0]] * 11 and tops[11] > tops[0], tops[:12]
+    assert [b["image"] for b in bar["buttons"]] == list(range(34)), "button k shows picture k"
+
+    label = [c for c in s.children() if c["text"] == IDLE_LABEL]
+    assert len(label) == 1 and label[0]["visible"], [c["text"] for c in s.children()]
+
+    assert not s.reg_exists(), "start-up writes nothing to the settings store"
+    s.screenshot("palette")
+
+
+def test_stored_options(s):
+    cases = [  # stored Transparency, stored AlwaysOnTop, expected topmost
+        (None, None, True),
+        (None, "False", False),
+        ("False", "True", True),
+        ("False", "False", False),
+    ]
+    for transparency, on_top, topmost in cases:
+        case = "Transparency=%s AlwaysOnTop=%s" % (transparency, on_top)
+        s.reg_delete()
+        for value, data in (("Transparency", transparency), ("AlwaysOnTop", on_top)):
+            if data is not None:
+                s.reg_set(value, data)
+        proc = s.start_grinlet()
+        w = s.window()
+        assert w["topmost"] == topmost, case
+        assert w["layered"] and w["alpha"] == 255, (case, w["alpha"])
+        stored = (s.reg_query("Transparency"), s.reg_query("AlwaysOnTop"))
+        assert stored == (transparency, on_top), (case, "written at start-up:", stored)
+        s.stop_grinlet(proc)
+
+
+def test_second_instance(s):
+    first = s.start_grinlet()
+    before = s.window()
+    second = s.start(s.exe, name="second grinlet")
+    box = s.msgbox(APP_TITLE)
+    assert box["caption"] == "Grinlet"
+    assert box["text"] == "An Instance of Grinlet 2.0 is already running.", box["text"]
+    assert box["icon"] == "exclamation", box["icon"]
+    assert [b["text"] for b in box["buttons"]] == ["OK"], box["buttons"]
+    assert len(harness.probe("window", PALETTE_TITLE)) == 1, "the second start shows no palette"
+    s.screenshot("second-instance")
+    s.press(box, "OK")
+    second.wait()
+    assert first.alive()
+    after = s.window()
+    assert after["hwnd"] == before["hwnd"] and after["visible"], after
+
+
+def _remove_ini(s):
+    os.remove(os.path.join(s.smileys, "Configuration.ini"))
+    return "Configuration.ini"
+
+
+def _corrupt_gif(s):
+    name = sorted(s.pictures())[2]
+    with open(os.path.join(s.smileys, name), "wb") as f:
+        f.write(b"GIF89a" + bytes(range(256)) * 2)
+    return name
+
+
+def _too_few_records(s):
+    ini = os.path.join(s.smileys, "Configuration.ini")
+    with open(ini, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    with open(ini, "wb") as f:
+        f.write(b"\r\n".join(lines[:3 * 5 + 1]))  # five records and a stray line
+    return "Configuration.ini"
+
+
+def _no_folder(s):
+    import shutil
+    shutil.rmtree(s.smileys)
+    return "Smileys"
+
+
+def test_broken_smiley_set(s):
+    for breakage in (_remove_ini, _corrupt_gif, _too_few_records, _no_folder):
+        case = breakage.__name__
+        s.reset_app()
+        name = breakage(s)
+        proc = s.start(s.exe)
+        box = s.msgbox(APP_TITLE)
+        assert name in box["text"], (case, box["text"])
+        assert [b["text"] for b in box["buttons"]] == ["OK"], (case, box["buttons"])
+        s.screenshot(case.strip("_"))
+        s.press(box, "OK")
+        w = s.wait_window(PALETTE_TITLE)
+        assert w["client"] == [319, 257], case
+        assert s.toolbar()["count"] >= 1, (case, "the credit button at least")
+        s.stop_grinlet(proc)
+
+
+if __name__ == "__main__":
+    harness.main(globals())
