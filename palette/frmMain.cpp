@@ -34,7 +34,7 @@ void frmMain::SaveOption(const std::u16string& key, bool value) {
 bool frmMain::Form_Initialize() {
   if (rt_.app.PrevInstance()) {
     rt_.boxes.MsgBox(u"An Instance of " + rt_.app.ProductName() + u" is already running.",
-                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                     platform::mb::Ok | platform::mb::IconExclamation);
     return false;
   }
   window_ = rt_.windows.Create(*this);
@@ -198,9 +198,9 @@ void frmMain::MenuClick(std::int32_t lIndex, const std::u16string& sKey) {
     LeaveTray(false);
     window_->Unload();
   } else if (sKey == u"about") {
-    rt_.boxes.MsgBox(CreditLine, platform::MB_OK | platform::MB_ICONINFORMATION);
+    rt_.boxes.MsgBox(CreditLine, platform::mb::Ok | platform::mb::IconInformation);
   } else {
-    rt_.boxes.MsgBox(u"Error", platform::MB_OK | platform::MB_ICONERROR);
+    rt_.boxes.MsgBox(u"Error", platform::mb::Ok | platform::mb::IconError);
   }
 }
 

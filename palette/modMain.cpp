@@ -68,10 +68,10 @@ void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
     rt_.user32.SetLayeredWindowAttributes(hwnd, 0, static_cast<std::uint8_t>(alpha),
                                           platform::LWA_ALPHA);
   } catch (const platform::Error& e) {
-    rt_.boxes.MsgBox(e.Description() + u" Source : " + e.Source(), platform::MB_OK);
+    rt_.boxes.MsgBox(e.Description() + u" Source : " + e.Source(), platform::mb::Ok);
   } catch (const std::exception& e) {
     rt_.boxes.MsgBox(platform::FromUtf8(e.what()) + u" Source : " + rt_.app.Title(),
-                     platform::MB_OK);
+                     platform::mb::Ok);
   }
 }
 
@@ -189,7 +189,7 @@ void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& image
   toolbar.SetToolTipText(credit, CreditLine);
   toolbar.SetImage(credit, n);
 
-  if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::MB_ICONEXCLAMATION);
+  if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::mb::IconExclamation);
 }
 
 void modMain::TrackTargetWindow(Handle hwndPalette) {

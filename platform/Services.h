@@ -33,11 +33,13 @@ class AppInfo {
   virtual bool PrevInstance() = 0;               // another instance runs for this user session
 };
 
-// Message box styles, with the Win32 values.
-constexpr std::uint32_t MB_OK = 0x0;
-constexpr std::uint32_t MB_ICONERROR = 0x10;
-constexpr std::uint32_t MB_ICONEXCLAMATION = 0x30;
-constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
+// Message box styles, with the Win32 values (named apart from <windows.h>'s macros).
+namespace mb {
+constexpr std::uint32_t Ok = 0x0;
+constexpr std::uint32_t IconError = 0x10;
+constexpr std::uint32_t IconExclamation = 0x30;
+constexpr std::uint32_t IconInformation = 0x40;
+}  // namespace mb
 
 class MessageBoxes {
  public:

@@ -142,7 +142,7 @@ TEST_F(Loader, BrokenSetsAreReportedOnceAndKeepAlignment) {
   EXPECT_EQ(toolbar.buttons[1].image, 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
-  EXPECT_EQ(boxes.shown[0].style, platform::MB_ICONEXCLAMATION);
+  EXPECT_EQ(boxes.shown[0].style, platform::mb::IconExclamation);
 }
 
 TEST_F(Loader, ShortConfigurationMakesOnlyCompleteRecords) {

@@ -117,7 +117,7 @@ TEST_F(Opacity, MissingLayeredApiShowsItsErrorAndGoesOn) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].prompt,
             u"Can't find DLL entry point SetLayeredWindowAttributes in user32 Source : Grinlet");
-  EXPECT_EQ(boxes.shown[0].style, platform::MB_OK);
+  EXPECT_EQ(boxes.shown[0].style, platform::mb::Ok);
 }
 
 TEST_F(Opacity, AlwaysOnTopOffGoesToTheBottomThenTheTopOfItsBand) {

@@ -108,9 +108,9 @@ TEST_F(Close, AboutAndUnknownKeysShowABoxAndStayInTheTray) {
   form.MenuClick(7, u"Show");  // keys are case-sensitive
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[0].prompt, palette::CreditLine);
-  EXPECT_EQ(boxes.shown[0].style, platform::MB_ICONINFORMATION);
+  EXPECT_EQ(boxes.shown[0].style, platform::mb::IconInformation);
   EXPECT_EQ(boxes.shown[1].prompt, u"Error");
-  EXPECT_EQ(boxes.shown[1].style, platform::MB_ICONERROR);
+  EXPECT_EQ(boxes.shown[1].style, platform::mb::IconError);
   EXPECT_NE(form.trayIcon, nullptr);
   EXPECT_FALSE(W().visible);
 }
