@@ -41,5 +41,24 @@ def test_closing_ends_the_program(s):
     s.wait_no_window(harness.TARGET_TITLE)
 
 
+def test_probe_reads_message_boxes(s):
+    msgbox = harness.os.path.join(harness.TOOLS, "msgbox.exe")
+    cases = [  # MB_ flags, icon the probe should see, buttons
+        (0x30, "exclamation", ["OK"]),
+        (0x10, "hand", ["OK"]),
+        (0x24, "question", ["Yes", "No"]),
+        (0x41, "asterisk", ["OK", "Cancel"]),
+        (0x00, "none", ["OK"]),
+    ]
+    for flags, icon, buttons in cases:
+        proc = s.start(msgbox, "Box %x" % flags, "first line & more", str(flags))
+        box = s.msgbox("Box %x" % flags)
+        assert box["text"] == "first line & more", box
+        assert box["icon"] == icon, (flags, box["icon"])
+        assert [b["text"].replace("&", "") for b in box["buttons"]] == buttons, (flags, box["buttons"])
+        s.press(box, buttons[0])
+        assert proc.wait() == {"OK": 1, "Yes": 6}[buttons[0]], flags
+
+
 if __name__ == "__main__":
     harness.main(globals())

@@ -254,6 +254,8 @@ int CmdToolbar(HWND top) {
 // The box's icon belongs to the other process, so compare what is on the screen with
 // the system icons drawn here on the same background.
 std::wstring IconKind(HWND icon) {
+  // Wine keeps an empty icon static, overlapped by the text, in a box without an icon.
+  if (!SendMessageW(icon, STM_GETICON, 0, 0)) return L"none";
   RECT r{};
   GetWindowRect(icon, &r);
   int w = r.right - r.left, h = r.bottom - r.top;
@@ -282,11 +284,7 @@ std::wstring IconKind(HWND icon) {
   } kinds[] = {{L"exclamation", IDI_EXCLAMATION}, {L"hand", IDI_HAND},
                {L"question", IDI_QUESTION}, {L"asterisk", IDI_ASTERISK}};
   std::wstring best = L"unknown";
-  long long bestScore = -1, blankScore = 0;
-  for (DWORD p : shown) {
-    DWORD b = RGB(GetBValue(bg), GetGValue(bg), GetRValue(bg));  // DIB order is BGR
-    blankScore += (p & 0xFFFFFF) != b;
-  }
+  long long bestScore = -1;
   for (const Kind& k : kinds) {
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
@@ -312,7 +310,6 @@ std::wstring IconKind(HWND icon) {
     }
   }
   ReleaseDC(nullptr, screen);
-  if (blankScore == 0) return L"none";
   return best;
 }
 
