@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/KeySender.h"
 #include "platform/Types.h"
@@ -141,21 +142,17 @@ TEST_F(KeyTarget, NarrowPathTypesThroughTheLayout) {
 }
 
 // A Shift that the user holds while the palette types is left alone: Unicode
-// events still arrive as their own code.
+// events still arrive as their own code. The Shift goes in the same batch, because
+// Wine resyncs modifiers with the X server's state and drops a lone injected Shift.
 TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
   Win32KeyInjector injector;
-  platform::KeySender sender(injector);
-  const platform::KeyEvent shift{VK_SHIFT, 0, false, false, false};
-  ASSERT_TRUE(injector.Send({shift}));
-  Pump(50);
-  ASSERT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
-  EXPECT_TRUE(sender.SendKeys(u"{a}{B}{1}{;}"));
-  const std::u16string text = Arrived();
-  platform::KeyEvent release = shift;
-  release.up = true;
-  injector.Send({release});
-  Pump(50);
-  EXPECT_EQ(platform::ToUtf8(text), "aB1;");
+  const auto typed = platform::KeySender(injector).Translate(u"{a}{B}{1}{;}");
+  ASSERT_TRUE(typed);
+  std::vector<platform::KeyEvent> events{{VK_SHIFT, 0, false, false, false}};
+  events.insert(events.end(), typed->begin(), typed->end());
+  events.push_back({VK_SHIFT, 0, false, true, false});
+  ASSERT_TRUE(injector.Send(events));
+  EXPECT_EQ(platform::ToUtf8(Arrived()), "aB1;");
   ExpectModifiersUp();
 }
 
