@@ -1,0 +1,30 @@
+// How the smiley set loader scales with the number of pictures (fakes, no disk).
+#include <benchmark/benchmark.h>
+
+#include "fakes/FakePalette.h"
+#include "palette/modMain.h"
+
+static void BM_LoadSmileys(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  fakes::PaletteFixture fx;
+  std::vector<std::string> names;
+  std::string ini;
+  for (int i = 0; i < n; ++i) {
+    names.push_back("s" + std::to_string(100000 + n - i) + ".gif");  // listed in reverse
+    ini += ":-" + std::to_string(i) + "\r\nsmiley number " + std::to_string(i) + "\r\n\r\n";
+  }
+  fx.SmileySet(names, ini);
+  fx.files.chunk = 4096;
+  palette::modMain mod(fx.rt);
+  mod.InitMain(1);
+  for (auto _ : state) {
+    fakes::FakeToolbar toolbar;
+    fakes::FakeImageList images;
+    mod.LoadSmileys(toolbar, images);
+    benchmark::DoNotOptimize(toolbar.buttons.data());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_LoadSmileys)->RangeMultiplier(8)->Range(32, 32767)->Complexity();
+
+BENCHMARK_MAIN();
