@@ -1,0 +1,29 @@
+// The palette's user32 calls on the real system. Free of <windows.h>, whose macros
+// clash with the seam's constants (GWL_EXSTYLE, HWND_TOPMOST, ...).
+#pragma once
+#include "platform/User32.h"
+
+namespace platform::win32 {
+
+class Win32User32 : public platform::User32 {
+ public:
+  // Looks up the functions that older systems lack, once.
+  Win32User32();
+
+  std::int32_t GetWindowLongA(Handle hwnd, std::int32_t index) override;
+  std::int32_t SetWindowLongA(Handle hwnd, std::int32_t index, std::int32_t value) override;
+  void SetLayeredWindowAttributes(Handle hwnd, std::uint32_t colorKey, std::uint8_t alpha,
+                                  std::uint32_t flags) override;
+  void SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t x, std::int32_t y,
+                    std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
+  void GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) override;
+  void SetForegroundWindow(Handle hwnd) override;
+  Handle GetForegroundWindow() override;
+
+ private:
+  // Null when the system lacks them; typed in the .cpp.
+  void (*setLayered_)() = nullptr;
+  void (*getGuiThreadInfo_)() = nullptr;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,148 @@
+// Registry settings, the version block fall-backs and the single-instance mutex.
+#include "platform/win32/ServicesWin32.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+using platform::win32::RegistrySettingsStore;
+using platform::win32::Win32AppInfo;
+
+const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+std::u16string Number(unsigned long n) {
+  std::string s = std::to_string(n);
+  return std::u16string(s.begin(), s.end());
+}
+
+// A child started with this variable set reports what PrevInstance says, then ends
+// before any test runs.
+constexpr int kProbeSaysRunning = 41;
+constexpr int kProbeSaysAlone = 42;
+[[maybe_unused]] const bool probeRan = [] {
+  wchar_t name[256];
+  DWORD length = ::GetEnvironmentVariableW(L"GRINLET_TEST_PREVINSTANCE_MUTEX", name, 256);
+  if (length == 0 || length >= 256) return false;
+  Win32AppInfo info(std::u16string(reinterpret_cast<const char16_t*>(name), length));
+  ::ExitProcess(info.PrevInstance() ? kProbeSaysRunning : kProbeSaysAlone);
+}();
+
+class ServicesSettings : public testing::Test {
+ protected:
+  // A test-only application name, removed again afterwards.
+  const std::u16string app = u"GrinletServicesTest" + Number(::GetCurrentProcessId());
+  const std::u16string section = u"Grinlet 2.0";
+  const std::u16string keyPath = u"Software\\" + app + u"\\" + section;
+  RegistrySettingsStore store;
+
+  void TearDown() override {
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, W(keyPath));
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, W(u"Software\\" + app));
+  }
+};
+
+TEST_F(ServicesSettings, MissingKeyOrValueGivesTheDefault) {
+  EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"True"), u"True");
+  store.SaveSetting(app, section, u"Transparency", u"False");
+  EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"True"), u"True");
+  EXPECT_EQ(store.GetSetting(app, u"Other", u"Transparency", u"True"), u"True");
+}
+
+TEST_F(ServicesSettings, SaveThenGetRoundTrips) {
+  for (const char16_t* value : {u"False", u"True", u"", u"\u00e9t\u00e9 \u263a"}) {
+    SCOPED_TRACE(platform::ToUtf8(value));
+    store.SaveSetting(app, section, u"AlwaysOnTop", value);
+    EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"default"), value);
+  }
+}
+
+TEST_F(ServicesSettings, FilesAStringValueUnderSoftwareAppSection) {
+  store.SaveSetting(app, section, u"Transparency", u"False");
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(keyPath), 0, KEY_QUERY_VALUE, &key),
+            ERROR_SUCCESS);
+  DWORD type = 0;
+  wchar_t data[16] = {};
+  DWORD size = sizeof data;
+  EXPECT_EQ(::RegQueryValueExW(key, L"Transparency", nullptr, &type,
+                               reinterpret_cast<BYTE*>(data), &size),
+            ERROR_SUCCESS);
+  ::RegCloseKey(key);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 12u) << "with its terminator";
+  EXPECT_STREQ(data, L"False");
+}
+
+TEST_F(ServicesSettings, ValuesOfOtherTypesReadAsTheDefault) {
+  store.SaveSetting(app, section, u"Transparency", u"False");  // creates the key
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(keyPath), 0, KEY_SET_VALUE, &key),
+            ERROR_SUCCESS);
+  DWORD one = 1;
+  ::RegSetValueExW(key, L"AlwaysOnTop", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
+  ::RegSetValueExW(key, L"Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("T\0r\0"), 4);
+  // A string written without its terminator still reads whole.
+  ::RegSetValueExW(key, L"Unterminated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"True"), 8);
+  ::RegCloseKey(key);
+  EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"True"), u"True");
+  EXPECT_EQ(store.GetSetting(app, section, u"Binary", u"dflt"), u"dflt");
+  EXPECT_EQ(store.GetSetting(app, section, u"Unterminated", u"dflt"), u"True");
+}
+
+TEST(ServicesAppInfo, TestExeFallsBackAndReportsItsFolder) {
+  Win32AppInfo info(u"unused");
+  // The test program has no version block of its own.
+  EXPECT_EQ(info.ProductName(), u"Grinlet 2.0");
+  EXPECT_EQ(info.FileDescription(), u"Grinlet");
+  EXPECT_EQ(info.Title(), u"Grinlet");
+  wchar_t exe[MAX_PATH];
+  DWORD length = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::u16string file(reinterpret_cast<const char16_t*>(exe), length);
+  std::u16string path = info.Path();
+  ASSERT_FALSE(path.empty());
+  EXPECT_NE(path.back(), u'\\');
+  EXPECT_EQ(file.substr(0, path.size() + 1), path + u"\\");
+  EXPECT_EQ(file.find(u'\\', path.size() + 1), std::u16string::npos);
+}
+
+int RunProbe(const std::u16string& mutexName) {
+  wchar_t exe[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\"";
+  ::SetEnvironmentVariableW(L"GRINLET_TEST_PREVINSTANCE_MUTEX", W(mutexName));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  BOOL started = ::CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(L"GRINLET_TEST_PREVINSTANCE_MUTEX", nullptr);
+  if (!started) return -1;
+  ::WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+TEST(ServicesAppInfo, PrevInstanceSeesAHolderInThisOrAnotherProcess) {
+  const std::u16string name = u"Grinlet test instance " + Number(::GetCurrentProcessId());
+  EXPECT_EQ(RunProbe(name), kProbeSaysAlone);
+  {
+    Win32AppInfo first(name);
+    EXPECT_FALSE(first.PrevInstance());
+    EXPECT_FALSE(first.PrevInstance()) << "asking again is no second instance";
+    Win32AppInfo second(name);
+    EXPECT_TRUE(second.PrevInstance());
+    EXPECT_EQ(RunProbe(name), kProbeSaysRunning);
+  }
+  // Gone with the holders.
+  EXPECT_EQ(RunProbe(name), kProbeSaysAlone);
+  Win32AppInfo later(name);
+  EXPECT_FALSE(later.PrevInstance());
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The user32 seam and message boxes against windows of this test.
+#include "platform/win32/ServicesWin32.h"
+#include "platform/win32/User32Win32.h"
+
+// The seam's constants, taken before <windows.h> turns their names into macros.
+namespace seam {
+constexpr std::int32_t kExStyle = platform::GWL_EXSTYLE;
+constexpr std::int32_t kLayered = platform::WS_EX_LAYERED;
+constexpr std::uint32_t kAlpha = platform::LWA_ALPHA;
+constexpr platform::Handle kTopmost = platform::HWND_TOPMOST;
+constexpr platform::Handle kTop = platform::HWND_TOP;
+constexpr std::uint32_t kNoSize = platform::SWP_NOSIZE;
+constexpr std::uint32_t kNoMove = platform::SWP_NOMOVE;
+constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
+}  // namespace seam
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using platform::Handle;
+using platform::win32::Win32MessageBoxes;
+using platform::win32::Win32User32;
+
+Handle H(HWND hwnd) { return static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd)); }
+
+class ServicesUser32 : public testing::Test {
+ protected:
+  HWND window = nullptr;
+  Win32User32 user32;
+
+  void SetUp() override {
+    window = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet user32 test",
+                               WS_POPUP | WS_VISIBLE, 100, 100, 120, 80, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ::SetForegroundWindow(window);
+    ::SetActiveWindow(window);
+  }
+  void TearDown() override { ::DestroyWindow(window); }
+};
+
+TEST_F(ServicesUser32, WindowLongAndLayeredAlpha) {
+  const std::int32_t style = user32.GetWindowLongA(H(window), seam::kExStyle);
+  EXPECT_EQ(style, static_cast<std::int32_t>(::GetWindowLongW(window, GWL_EXSTYLE)));
+  user32.SetWindowLongA(H(window), seam::kExStyle, style | seam::kLayered);
+  EXPECT_TRUE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  user32.SetLayeredWindowAttributes(H(window), 0, 100, seam::kAlpha);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 100);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+}
+
+TEST_F(ServicesUser32, InsertAfterHandlesReachTheSystem) {
+  // HWND_TOPMOST is all bits set across the seam; it must arrive as (HWND)-1.
+  user32.SetWindowPos(H(window), seam::kTopmost, 0, 0, 0, 0,
+                      seam::kNoMove | seam::kNoSize);
+  EXPECT_TRUE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  user32.SetWindowPos(H(window), static_cast<Handle>(-2) /* HWND_NOTOPMOST */, 0, 0, 0, 0,
+                      seam::kNoMove | seam::kNoSize);
+  EXPECT_FALSE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  user32.SetWindowPos(H(window), seam::kTop, 30, 40, 0, 0, seam::kNoSize);
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 30);
+  EXPECT_EQ(rect.top, 40);
+}
+
+TEST_F(ServicesUser32, GuiThreadInfoFillsOnSuccessOnly) {
+  platform::GuiThreadInfo info{};
+  info.cbSize = 48;
+  user32.GetGUIThreadInfo(::GetCurrentThreadId(), info);
+  EXPECT_EQ(info.hwndActive, H(window));
+
+  platform::GuiThreadInfo kept{};
+  kept.cbSize = 48;
+  kept.hwndActive = 0x1234;
+  kept.rcCaret[2] = 7;
+  platform::GuiThreadInfo failed = kept;
+  user32.GetGUIThreadInfo(0xFFFFFFF0u, failed);  // no such thread
+  EXPECT_EQ(std::memcmp(&failed, &kept, sizeof kept), 0);
+}
+
+TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
+  user32.SetForegroundWindow(H(window));
+  EXPECT_EQ(user32.GetForegroundWindow(), H(window));
+}
+
+// Finds the box from another thread, reads it and presses OK.
+struct BoxSeen {
+  std::atomic<HWND> box{nullptr};
+  std::wstring text, caption;
+  HWND owner = nullptr;
+};
+
+std::thread WatchForBox(BoxSeen& seen) {
+  return std::thread([&seen] {
+    for (int i = 0; i < 500; ++i) {
+      HWND found = ::FindWindowW(L"#32770", L"Grinlet");
+      DWORD pid = 0;
+      if (found) ::GetWindowThreadProcessId(found, &pid);
+      if (found && pid == ::GetCurrentProcessId()) {
+        wchar_t buffer[256] = {};
+        ::GetDlgItemTextW(found, 0xFFFF, buffer, 256);  // the prompt's static control
+        seen.text = buffer;
+        ::GetWindowTextW(found, buffer, 256);
+        seen.caption = buffer;
+        seen.owner = ::GetWindow(found, GW_OWNER);
+        seen.box = found;
+        ::PostMessageW(found, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      ::Sleep(20);
+    }
+  });
+}
+
+TEST_F(ServicesUser32, MessageBoxCarriesTheTitleAndIsOwnedByTheActiveWindow) {
+  Win32MessageBoxes boxes;
+  BoxSeen seen;
+  std::thread watcher = WatchForBox(seen);
+  int pressed = boxes.MsgBox(u"An Instance of Grinlet 2.0 is already running.",
+                             seam::kExclamation);
+  watcher.join();
+  ASSERT_NE(seen.box.load(), nullptr) << "no box seen";
+  EXPECT_EQ(seen.text, L"An Instance of Grinlet 2.0 is already running.");
+  EXPECT_EQ(seen.caption, L"Grinlet");
+  EXPECT_EQ(seen.owner, window);
+  EXPECT_EQ(pressed, IDOK);
+}
+
+}  // namespace
