@@ -1,0 +1,172 @@
+// Shared set-up of the palette window tests: a recording PaletteEvents and a pump.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/PaletteWindow.h"
+#include "platform/win32/LabelWin32.h"
+#include "platform/win32/PaletteWindowWin32.h"
+#include "platform/win32/PictureWin32.h"
+
+namespace palette_window_test {
+
+class RecordingEvents : public platform::PaletteEvents {
+ public:
+  std::vector<std::string> calls;
+  std::function<void(bool&)> onUnload;
+  std::function<void()> onLabelChange;
+
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& call : calls) n += call.rfind(name, 0) == 0;
+    return n;
+  }
+
+  void Form_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("Form_MouseMove", b, s, x, y);
+  }
+  void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("Form_MouseUp", b, s, x, y);
+  }
+  void Form_Unload(bool& cancel) override {
+    calls.push_back("Form_Unload");
+    if (onUnload) onUnload(cancel);
+  }
+  void Form_EndSession() override { calls.push_back("Form_EndSession"); }
+  void tmrForm_Timer() override { calls.push_back("tmrForm_Timer"); }
+  void tmrTranslucent_Timer() override { calls.push_back("tmrTranslucent_Timer"); }
+  void tbSmiley_ButtonClick(std::int16_t index) override {
+    calls.push_back("tbSmiley_ButtonClick " + std::to_string(index));
+  }
+  void tbSmiley_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("tbSmiley_MouseMove", b, s, x, y);
+  }
+  void lblHoverDesc_Change() override {
+    calls.push_back("lblHoverDesc_Change");
+    if (onLabelChange) onLabelChange();
+  }
+  void lblHoverDesc_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("lblHoverDesc_MouseMove", b, s, x, y);
+  }
+  void lblHoverDesc_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("lblHoverDesc_MouseUp", b, s, x, y);
+  }
+  void mnuTransparency_Click() override { calls.push_back("mnuTransparency_Click"); }
+  void mnuAlwaysOnTop_Click() override { calls.push_back("mnuAlwaysOnTop_Click"); }
+  void mnuExit_Click() override { calls.push_back("mnuExit_Click"); }
+
+ private:
+  void Mouse(const char* name, std::int16_t b, std::int16_t s, float x, float y) {
+    std::ostringstream out;
+    out << name << ' ' << b << ' ' << s << ' ' << x << ' ' << y;
+    calls.push_back(out.str());
+  }
+};
+
+// Dispatches messages for about ms milliseconds, or until done() holds. A WM_QUIT left
+// by a destroyed palette is dropped.
+inline void Pump(DWORD ms, const std::function<bool()>& done = nullptr) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (done && done()) return;
+    Sleep(5);
+  } while (GetTickCount() - start < ms);
+}
+
+inline bool TakeQuit() {
+  MSG msg;
+  bool quit = false;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
+  return quit;
+}
+
+// A 22 x 22 picture of one premultiplied colour (0xAARRGGBB).
+inline platform::Picture SolidPicture(std::uint32_t argb) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 22;
+  info.bmiHeader.biHeight = -22;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  for (int y = 0; y < 22; ++y) {
+    for (int x = 0; x < 22; ++x) {
+      // A round face: transparent corners show the alpha works.
+      const int dx = 2 * x - 21, dy = 2 * y - 21;
+      pixels[y * 22 + x] = dx * dx + dy * dy <= 21 * 21 ? argb : 0;
+    }
+  }
+  return std::make_shared<Win32Picture>(bitmap);
+}
+
+class PaletteWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory = CreatePaletteWindowFactory(GetModuleHandleW(nullptr));
+    palette = factory->Create(events);
+    hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(palette->hWnd()));
+    ASSERT_TRUE(IsWindow(hwnd));
+    toolbar = FindWindowExW(hwnd, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    label = FindWindowExW(hwnd, nullptr, win32::kLabelClassName, nullptr);
+    ASSERT_TRUE(toolbar);
+    ASSERT_TRUE(label);
+    HDC dc = GetDC(nullptr);
+    dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  void TearDown() override {
+    palette.reset();
+    TakeQuit();
+  }
+
+  void AddButtons(int n) {
+    for (int i = 0; i < n; ++i) palette->tbSmiley().AddButton();
+  }
+  RECT ButtonRect(int index) const {
+    RECT rc{};
+    SendMessageW(toolbar, TB_GETITEMRECT, index - 1, reinterpret_cast<LPARAM>(&rc));
+    return rc;
+  }
+  int CommandId(int index) const {
+    TBBUTTON button{};
+    SendMessageW(toolbar, TB_GETBUTTON, index - 1, reinterpret_cast<LPARAM>(&button));
+    return button.idCommand;
+  }
+  SIZE ClientSize(HWND window) const {
+    RECT rc;
+    GetClientRect(window, &rc);
+    return {rc.right, rc.bottom};
+  }
+  int Px(int twips) const { return MulDiv(twips, dpiX, 1440); }
+  int Py(int twips) const { return MulDiv(twips, dpiY, 1440); }
+
+  RecordingEvents events;
+  std::unique_ptr<platform::PaletteWindowFactory> factory;
+  std::unique_ptr<platform::PaletteWindow> palette;
+  HWND hwnd = nullptr;
+  HWND toolbar = nullptr;
+  HWND label = nullptr;
+  int dpiX = 96;
+  int dpiY = 96;
+};
+
+}  // namespace palette_window_test

@@ -1,0 +1,244 @@
+// The palette window itself: frame, close handling, mouse, timers, menu, session end.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "tests/win32/palette_window_fixture.h"
+
+namespace palette_window_test {
+namespace {
+
+TEST_F(PaletteWindowTest, IsAHiddenFixedToolWindowOutOfTheTaskbar) {
+  wchar_t caption[64] = {};
+  GetWindowTextW(hwnd, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L" Grinlet (Yahoo Messenger 7)");
+
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0);
+  // The palette logic makes it layered itself, and decides on topmost.
+  EXPECT_EQ(exStyle & (WS_EX_LAYERED | WS_EX_TOPMOST), 0);
+  // Wine puts an unowned tool window in its taskbar; a hidden owner keeps it out.
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  ASSERT_TRUE(owner);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  EXPECT_FALSE(GetMenu(hwnd)) << "the popup menu must not show as a menu bar";
+
+  EXPECT_FALSE(palette->Visible());
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_NE(palette->imgIconHandle(), 0u);
+  EXPECT_TRUE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
+}
+
+TEST_F(PaletteWindowTest, ClientAreaAndControlsSitAtTheirTwipPlaces) {
+  const SIZE client = ClientSize(hwnd);
+  EXPECT_EQ(client.cx, Px(4785));
+  EXPECT_EQ(client.cy, Py(3855));
+  if (dpiX == 96 && dpiY == 96) {
+    EXPECT_EQ(client.cx, 319);
+    EXPECT_EQ(client.cy, 257);
+  }
+  POINT origin = {0, 0};
+  ClientToScreen(hwnd, &origin);
+  EXPECT_EQ(origin.x, Px(6045));
+  EXPECT_EQ(origin.y, Py(4335));
+
+  RECT rc;
+  GetWindowRect(label, &rc);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
+  EXPECT_EQ(rc.left, Px(210));
+  EXPECT_EQ(rc.top, Py(3480));
+  EXPECT_EQ(rc.right, Px(210 + 4335));
+  EXPECT_EQ(rc.bottom, Py(3480 + 255));
+
+  GetWindowRect(toolbar, &rc);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
+  EXPECT_EQ(rc.left, 0);
+  EXPECT_EQ(rc.top, 0);
+  EXPECT_EQ(rc.right, client.cx);
+}
+
+TEST_F(PaletteWindowTest, ShowAndHide) {
+  palette->Show();
+  EXPECT_TRUE(palette->Visible());
+  palette->Hide();
+  EXPECT_FALSE(palette->Visible());
+}
+
+struct CloseCase {
+  const char* name;
+  bool viaUnload;
+  bool cancel;
+};
+
+class PaletteCloseTest : public PaletteWindowTest,
+                         public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PaletteCloseTest, AsksFormUnloadAndEndsTheLoopUnlessCancelled) {
+  const CloseCase& c = GetParam();
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  events.onUnload = [&](bool& cancel) {
+    cancel = c.cancel;
+    // A close request from inside the handler must not nest.
+    palette->Unload();
+  };
+  if (c.viaUnload) {
+    palette->Unload();
+  } else {
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  }
+  EXPECT_EQ(events.Count("Form_Unload"), 1);
+  EXPECT_EQ(IsWindow(hwnd) != FALSE, c.cancel);
+  EXPECT_EQ(IsWindow(owner) != FALSE, c.cancel);
+  EXPECT_EQ(palette->hWnd() != 0, c.cancel);
+  EXPECT_EQ(TakeQuit(), !c.cancel);
+  // The controls stay usable on a closed palette.
+  palette->tmrForm().SetEnabled(false);
+  palette->lblHoverDesc().SetCaption(u"after");
+  EXPECT_FALSE(palette->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Close, PaletteCloseTest,
+                         ::testing::Values(CloseCase{"WmClose", false, false},
+                                           CloseCase{"WmCloseCancelled", false, true},
+                                           CloseCase{"Unload", true, false},
+                                           CloseCase{"UnloadCancelled", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaletteWindowTest, SessionEnd) {
+  EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageW(hwnd, WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(events.calls.empty());
+  SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(events.calls, std::vector<std::string>{"Form_EndSession"});
+}
+
+struct MouseCase {
+  const char* name;
+  int target;  // 0 form, 1 toolbar, 2 label
+  UINT message;
+  WPARAM keys;
+  int x, y;  // pixels
+  const char* expected;  // the call, without the twips
+};
+
+class PaletteMouseTest : public PaletteWindowTest,
+                         public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(PaletteMouseTest, ReachesTheControlsHandlerInTwips) {
+  const MouseCase& c = GetParam();
+  // An Alt held on this desktop would add 4 to the shift state.
+  if (GetKeyState(VK_MENU) < 0) GTEST_SKIP() << "Alt is down";
+  HWND targets[] = {hwnd, toolbar, label};
+  PostMessageW(targets[c.target], c.message, c.keys, MAKELPARAM(c.x, c.y));
+  Pump(200, [&] { return !events.calls.empty(); });
+  std::ostringstream expected;
+  expected << c.expected << ' ' << c.x * 1440.0f / dpiX << ' ' << c.y * 1440.0f / dpiY;
+  ASSERT_FALSE(events.calls.empty());
+  EXPECT_EQ(events.calls.front(), expected.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, PaletteMouseTest,
+    ::testing::Values(
+        MouseCase{"LabelMoveLeftShift", 2, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 30, 8,
+                  "lblHoverDesc_MouseMove 1 1"},
+        MouseCase{"LabelRightUp", 2, WM_RBUTTONUP, 0, 5, 3, "lblHoverDesc_MouseUp 2 0"},
+        MouseCase{"LabelLeftUpCtrl", 2, WM_LBUTTONUP, MK_CONTROL, 1, 1,
+                  "lblHoverDesc_MouseUp 1 2"},
+        MouseCase{"ToolbarMoveNoButton", 1, WM_MOUSEMOVE, 0, 44, 30, "tbSmiley_MouseMove 0 0"},
+        MouseCase{"ToolbarMoveRightMiddle", 1, WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, 3, 4,
+                  "tbSmiley_MouseMove 6 0"},
+        MouseCase{"FormMove", 0, WM_MOUSEMOVE, 0, 100, 150, "Form_MouseMove 0 0"},
+        MouseCase{"FormRightUp", 0, WM_RBUTTONUP, 0, 100, 150, "Form_MouseUp 2 0"},
+        MouseCase{"FormMiddleUpShiftCtrl", 0, WM_MBUTTONUP, MK_SHIFT | MK_CONTROL, 7, 9,
+                  "Form_MouseUp 4 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaletteWindowTest, TimersTickWhileEnabled) {
+  EXPECT_TRUE(palette->tmrForm().Enabled());
+  EXPECT_EQ(palette->tmrForm().Interval(), 500u);
+  EXPECT_TRUE(palette->tmrTranslucent().Enabled());
+  EXPECT_EQ(palette->tmrTranslucent().Interval(), 5000u);
+
+  Pump(3000, [&] { return events.Count("tmrForm_Timer") > 0; });
+  EXPECT_GE(events.Count("tmrForm_Timer"), 1);
+
+  // A faster interval takes effect at once on a running timer.
+  palette->tmrTranslucent().SetInterval(100);
+  Pump(3000, [&] { return events.Count("tmrTranslucent_Timer") > 0; });
+  EXPECT_GE(events.Count("tmrTranslucent_Timer"), 1);
+}
+
+TEST_F(PaletteWindowTest, DisabledTimerStaysSilentUntilEnabled) {
+  palette->tmrForm().SetEnabled(false);
+  palette->tmrTranslucent().SetEnabled(false);
+  palette->tmrTranslucent().SetInterval(50);  // changing it must not start it
+  EXPECT_FALSE(palette->tmrForm().Enabled());
+  Pump(700);
+  EXPECT_EQ(events.Count("tmr"), 0);
+
+  palette->tmrForm().SetInterval(50);
+  palette->tmrForm().SetEnabled(true);
+  Pump(3000, [&] { return events.Count("tmrForm_Timer") > 0; });
+  EXPECT_GE(events.Count("tmrForm_Timer"), 1);
+  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 0);
+}
+
+TEST_F(PaletteWindowTest, MenuCheckMarksAndCommands) {
+  EXPECT_TRUE(palette->mnuTransparency().Checked());
+  EXPECT_TRUE(palette->mnuAlwaysOnTop().Checked());
+  palette->mnuTransparency().SetChecked(false);
+  EXPECT_FALSE(palette->mnuTransparency().Checked());
+  EXPECT_TRUE(palette->mnuAlwaysOnTop().Checked());
+  palette->mnuTransparency().SetChecked(true);
+  EXPECT_TRUE(palette->mnuTransparency().Checked());
+}
+
+struct PopupCase {
+  const char* name;
+  std::vector<std::pair<UINT, WPARAM>> keys;  // waiting in the queue when the menu opens
+  const char* expected;
+};
+
+class PalettePopupTest : public PaletteWindowTest,
+                         public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(PalettePopupTest, ChoiceRunsBeforePopupMenuReturns) {
+  const PopupCase& c = GetParam();
+  palette->Show();
+  SetForegroundWindow(hwnd);
+  Pump(100);
+  // The menu loop reads the queued keys.
+  for (const auto& [message, key] : c.keys) PostMessageW(hwnd, message, key, 0);
+  // Should a key go astray, close the menu instead of hanging the run.
+  std::atomic<bool> returned{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 300 && !returned; ++i) Sleep(10);
+    if (!returned) PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  palette->PopupMenu();
+  returned = true;
+  guard.join();
+  const std::vector<std::string> expected =
+      c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+  EXPECT_EQ(events.calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popup, PalettePopupTest,
+    ::testing::Values(
+        PopupCase{"ExitByAccessKey", {{WM_CHAR, 'e'}}, "mnuExit_Click"},
+        PopupCase{"Transparency", {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}},
+                  "mnuTransparency_Click"},
+        PopupCase{"AlwaysOnTop",
+                  {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}},
+                  "mnuAlwaysOnTop_Click"},
+        PopupCase{"Escape", {{WM_KEYDOWN, VK_ESCAPE}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace palette_window_test
