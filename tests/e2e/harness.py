@@ -32,13 +32,15 @@ TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "10"))
 
 
 def _find_tools():
+    """TOOLS, or the newest e2e-tools folder of the build directories under build/."""
     if os.environ.get("TOOLS"):
         return os.environ["TOOLS"]
-    for d in ("win32", "e2e-win32"):
-        p = os.path.join(ROOT, "build", d, "e2e-tools")
-        if os.path.exists(os.path.join(p, "probe.exe")):
-            return p
-    return os.path.join(ROOT, "build", "win32", "e2e-tools")
+    build = os.path.join(ROOT, "build")
+    found = [os.path.join(build, d, "e2e-tools") for d in os.listdir(build)] if os.path.isdir(build) else []
+    found = [d for d in found if os.path.exists(os.path.join(d, "probe.exe"))]
+    if not found:
+        return os.path.join(build, "win32", "e2e-tools")
+    return max(found, key=lambda d: os.path.getmtime(os.path.join(d, "probe.exe")))
 
 
 TOOLS = _find_tools()

@@ -60,8 +60,9 @@ class Obj {
   Obj& Int(const char* key, long long v) { return Raw(key, std::to_string(v)); }
   Obj& Bool(const char* key, bool v) { return Raw(key, v ? "true" : "false"); }
   Obj& Rect(const char* key, const RECT& r) {
-    return Raw(key, "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-                        std::to_string(r.right) + ", " + std::to_string(r.bottom) + "]");
+    char buf[96];
+    snprintf(buf, sizeof buf, "[%ld, %ld, %ld, %ld]", r.left, r.top, r.right, r.bottom);
+    return Raw(key, buf);
   }
   std::string Json() const { return "{" + body_ + "}"; }
   void Print() const { printf("%s\n", Json().c_str()); }
@@ -69,6 +70,12 @@ class Obj {
  private:
   std::string body_;
 };
+
+std::string Pair(long a, long b) {
+  char buf[48];
+  snprintf(buf, sizeof buf, "[%ld, %ld]", a, b);
+  return buf;
+}
 
 std::string Array(const std::vector<std::string>& items) {
   std::string s = "[";
@@ -153,8 +160,8 @@ Obj Full(HWND h) {
   o.Bool("visible", IsWindowVisible(h)).Bool("iconic", IsIconic(h)).Bool("enabled", IsWindowEnabled(h));
   o.Bool("foreground", GetForegroundWindow() == h);
   o.Rect("rect", wr);
-  o.Raw("client", "[" + std::to_string(cr.right) + ", " + std::to_string(cr.bottom) + "]");
-  o.Raw("client_origin", "[" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + "]");
+  o.Raw("client", Pair(cr.right, cr.bottom));
+  o.Raw("client_origin", Pair(origin.x, origin.y));
   o.Bool("topmost", (ex & WS_EX_TOPMOST) != 0).Bool("layered", (ex & WS_EX_LAYERED) != 0);
   COLORREF key = 0;
   BYTE alpha = 0;
@@ -242,7 +249,7 @@ int CmdToolbar(HWND top) {
   }
   Obj o;
   o.Bool("found", true).Int("hwnd", (long long)(UINT_PTR)tb).Int("count", count);
-  o.Raw("button_size", "[" + std::to_string(LOWORD(size)) + ", " + std::to_string(HIWORD(size)) + "]");
+  o.Raw("button_size", Pair(LOWORD(size), HIWORD(size)));
   o.Rect("rect", tr).Int("style", (unsigned long)GetWindowLongW(tb, GWL_STYLE));
   o.Raw("buttons", Array(buttons));
   o.Print();
@@ -366,7 +373,7 @@ int CmdTray() {
     for (int y = cy - 8; y < cy + 8 && blank; ++y)
       for (int x = cx - 8; x < cx + 8 && blank; ++x) blank = GetPixel(screen, x, y) == bg;
     if (blank) break;
-    icons.push_back("[" + std::to_string(cx) + ", " + std::to_string(cy) + "]");
+    icons.push_back(Pair(cx, cy));
   }
   ReleaseDC(nullptr, screen);
   Obj o;
