@@ -81,8 +81,8 @@ Win32AppInfo::~Win32AppInfo() {
   if (mutex_) ::CloseHandle(mutex_);
 }
 
-std::u16string Win32AppInfo::VersionString(const wchar_t* name, const std::u16string& fallback) {
-  std::u16string file = ModuleFileName();
+std::u16string Win32AppInfo::VersionString(const std::u16string& file, const std::u16string& name,
+                                           const std::u16string& fallback) {
   DWORD ignored = 0;
   DWORD size = ::GetFileVersionInfoSizeW(Wide(file), &ignored);
   if (size == 0) return fallback;
@@ -99,7 +99,7 @@ std::u16string Win32AppInfo::VersionString(const wchar_t* name, const std::u16st
     const unsigned value = (static_cast<unsigned>(pair[0]) << 16) | pair[1];
     for (int i = 0; i < 8; ++i) table[i] = L"0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
   }
-  std::wstring query = std::wstring(L"\\StringFileInfo\\") + table + L"\\" + name;
+  std::wstring query = std::wstring(L"\\StringFileInfo\\") + table + L"\\" + Wide(name);
   if (!::VerQueryValueW(block.data(), query.c_str(), &data, &length) || length == 0) {
     return fallback;
   }
@@ -110,10 +110,12 @@ std::u16string Win32AppInfo::VersionString(const wchar_t* name, const std::u16st
   return value;
 }
 
-std::u16string Win32AppInfo::ProductName() { return VersionString(L"ProductName", u"Grinlet 2.0"); }
+std::u16string Win32AppInfo::ProductName() {
+  return VersionString(ModuleFileName(), u"ProductName", u"Grinlet 2.0");
+}
 
 std::u16string Win32AppInfo::FileDescription() {
-  return VersionString(L"FileDescription", u"Grinlet");
+  return VersionString(ModuleFileName(), u"FileDescription", u"Grinlet");
 }
 
 std::u16string Win32AppInfo::Path() {

@@ -36,8 +36,11 @@ class Win32AppInfo : public platform::AppInfo {
   // The first call takes the mutex and keeps it as long as this object lives.
   bool PrevInstance() override;
 
+  // One string of a file's version block (first translation), or the fallback.
+  static std::u16string VersionString(const std::u16string& file, const std::u16string& name,
+                                      const std::u16string& fallback);
+
  private:
-  std::u16string VersionString(const wchar_t* name, const std::u16string& fallback);
 
   std::u16string instanceMutex_;
   void* mutex_ = nullptr;  // HANDLE

@@ -108,6 +108,20 @@ TEST(ServicesAppInfo, TestExeFallsBackAndReportsItsFolder) {
   EXPECT_EQ(file.find(u'\\', path.size() + 1), std::u16string::npos);
 }
 
+TEST(ServicesAppInfo, VersionStringsComeFromTheFirstTranslation) {
+  wchar_t system[MAX_PATH];
+  UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+  const std::u16string kernel32 =
+      std::u16string(reinterpret_cast<const char16_t*>(system), length) + u"\\kernel32.dll";
+  // Wine names itself here, Windows the operating system; either way not the fallback.
+  std::u16string product = Win32AppInfo::VersionString(kernel32, u"ProductName", u"-");
+  EXPECT_NE(product, u"-");
+  EXPECT_FALSE(product.empty());
+  EXPECT_NE(product.back(), u'\0') << "no terminator kept";
+  EXPECT_EQ(Win32AppInfo::VersionString(kernel32, u"NoSuchName", u"-"), u"-");
+  EXPECT_EQ(Win32AppInfo::VersionString(kernel32 + u".missing", u"ProductName", u"-"), u"-");
+}
+
 int RunProbe(const std::u16string& mutexName) {
   wchar_t exe[MAX_PATH];
   ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
