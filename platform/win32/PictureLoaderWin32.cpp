@@ -186,8 +186,9 @@ platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) Fail(path, E_OUTOFMEMORY);
+  if (!bitmap) Fail(path, E_OUTOFMEMORY);
   auto picture = std::make_shared<Win32Picture>(bitmap);
+  if (!bits) Fail(path, E_OUTOFMEMORY);
 
   BYTE* target = static_cast<BYTE*>(bits);
   std::memset(target, 0, static_cast<std::size_t>(side) * side * 4);

@@ -103,11 +103,11 @@ std::u16string Win32AppInfo::VersionString(const std::u16string& file, const std
   if (!::VerQueryValueW(block.data(), query.c_str(), &data, &length) || length == 0) {
     return fallback;
   }
-  // The length counts the terminator.
+  // The length counts the terminator (in characters; stop at the first one anyway).
   const char16_t* text = static_cast<const char16_t*>(data);
-  std::u16string value(text, length);
-  while (!value.empty() && value.back() == u'\0') value.pop_back();
-  return value;
+  std::size_t n = 0;
+  while (n < length && text[n] != u'\0') ++n;
+  return std::u16string(text, n);
 }
 
 std::u16string Win32AppInfo::ProductName() {
