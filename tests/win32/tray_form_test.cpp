@@ -1,0 +1,304 @@
+// The tray form with the real shell and hidden window, in Wine's virtual desktop.
+#include "platform/win32/ServicesWin32.h"
+#include "platform/win32/TrayShellWin32.h"
+#include "platform/win32/TrayWindowWin32.h"
+#include "platform/win32/TrayWin32.h"
+#include "tray/frmSysTray.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Call {
+  bool wide;
+  UINT message;
+  DWORD cbSize;
+  DWORD uFlags;
+  bool result;
+};
+
+// The real shell, with every call and its result written down.
+class RecordingShell : public platform::Shell {
+ public:
+  std::vector<Call> calls;
+  std::uint32_t GetVersion() override { return real_.GetVersion(); }
+  bool Shell_NotifyIconW(std::uint32_t m, const platform::NotifyIconDataW& d) override {
+    bool r = real_.Shell_NotifyIconW(m, d);
+    calls.push_back({true, m, d.cbSize, d.uFlags, r});
+    return r;
+  }
+  bool Shell_NotifyIconA(std::uint32_t m, const platform::NotifyIconDataA& d) override {
+    bool r = real_.Shell_NotifyIconA(m, d);
+    calls.push_back({false, m, d.cbSize, d.uFlags, r});
+    return r;
+  }
+
+ private:
+  platform::win32::Win32TrayShell real_;
+};
+
+class TestAppInfo : public platform::AppInfo {
+ public:
+  std::u16string ProductName() override { return u"Grinlet 2.0"; }
+  std::u16string FileDescription() override { return u"Grinlet"; }
+  std::u16string Title() override { return u"Grinlet"; }
+  std::u16string Path() override { return u"C:\\"; }
+  bool PrevInstance() override { return false; }
+};
+
+class Owner : public tray::TrayEvents {
+ public:
+  std::vector<std::string> events;
+  std::function<void(const std::string&)> onEvent;
+  void SysTrayMouseDown(std::int32_t b) override { Raise("MouseDown " + std::to_string(b)); }
+  void SysTrayMouseUp(std::int32_t b) override { Raise("MouseUp " + std::to_string(b)); }
+  void SysTrayMouseMove() override { Raise("MouseMove"); }
+  void SysTrayDoubleClick(std::int32_t b) override { Raise("DoubleClick " + std::to_string(b)); }
+  void MenuClick(std::int32_t i, const std::u16string& k) override {
+    Raise("MenuClick " + std::to_string(i) + " " + std::string(k.begin(), k.end()));
+  }
+  void BalloonShow() override { Raise("BalloonShow"); }
+  void BalloonHide() override { Raise("BalloonHide"); }
+  void BalloonTimeOut() override { Raise("BalloonTimeOut"); }
+  void BalloonClicked() override { Raise("BalloonClicked"); }
+
+ private:
+  void Raise(const std::string& e) {
+    events.push_back(e);
+    if (onEvent) onEvent(e);
+  }
+};
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+HWND TrayHwnd() { return FindWindowW(L"GrinletSysTray", L"Sys Tray Interface"); }
+
+// Whether the shell still knows the icon: a modify that changes nothing.
+bool IconKnown(HWND hwnd, UINT id) {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = 936;
+  nid.hWnd = hwnd;
+  nid.uID = id;
+  return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+// What the timer saw of the open popup, and the keys it then pressed.
+struct MenuScript {
+  std::vector<WPARAM> keys;
+  std::function<void()> beforeKeys;
+  bool seen = false;
+  int count = -1;
+  UINT defaultId = 0;
+  UINT separatorState = 0;
+  UINT exitState = 0;
+  int tries = 0;
+};
+MenuScript* gScript = nullptr;
+
+void CALLBACK MenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  MenuScript& s = *gScript;
+  HWND popup = FindWindowW(L"#32768", nullptr);
+  if (!popup || !IsWindowVisible(popup)) {
+    if (++s.tries > 50) {
+      KillTimer(nullptr, id);
+      EndMenu();
+    }
+    return;
+  }
+  KillTimer(nullptr, id);
+  s.seen = true;
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  s.count = GetMenuItemCount(menu);
+  s.defaultId = GetMenuDefaultItem(menu, FALSE, 0);
+  s.separatorState = GetMenuState(menu, 2, MF_BYPOSITION);
+  s.exitState = GetMenuState(menu, 3, MF_BYPOSITION);
+  if (s.beforeKeys) s.beforeKeys();
+  for (WPARAM key : s.keys) PostMessageW(popup, WM_KEYDOWN, key, 0);
+}
+
+class TrayWine : public testing::Test {
+ protected:
+  RecordingShell shell;
+  platform::win32::Win32TrayWindowFactory windows{GetModuleHandleW(nullptr)};
+  TestAppInfo appInfo;
+  platform::win32::Win32AnsiCodec codec;
+  tray::SysTrayFactory factory{shell, windows, appInfo, codec};
+  Owner owner;
+  std::shared_ptr<tray::TrayForm> form = factory.Create(owner);
+  MenuScript script;
+
+  void SetUp() override { gScript = &script; }
+  void TearDown() override {
+    form.reset();
+    Pump();
+    gScript = nullptr;
+  }
+  void AddPaletteItems() {
+    form->AddMenuItem(u"&Show", u"show", true);
+    form->AddMenuItem(u"&About", u"about");
+    form->AddMenuItem(u"-", u"");
+    form->AddMenuItem(u"E&xit", u"exit");
+  }
+  void Post(UINT code) { PostMessageW(TrayHwnd(), WM_MOUSEMOVE, form->IconHandle(), code); }
+};
+
+TEST_F(TrayWine, RegistersAndRemovesTheIcon) {
+  ASSERT_EQ(TrayHwnd(), nullptr);
+  form->AddMenuItem(u"&Show", u"show", true);
+  HWND hwnd = TrayHwnd();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  const UINT id = form->IconHandle();
+  EXPECT_NE(id, 0u);
+
+  // Wine reports NT 6.1 by default: the wide version-5 record.
+  ASSERT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[0].message, static_cast<UINT>(NIM_ADD));
+  EXPECT_EQ(shell.calls[1].message, static_cast<UINT>(NIM_SETVERSION));
+  for (const Call& c : shell.calls) {
+    EXPECT_TRUE(c.wide);
+    EXPECT_EQ(c.cbSize, 936u);
+    EXPECT_EQ(c.uFlags, 7u);
+    EXPECT_TRUE(c.result);
+  }
+  EXPECT_TRUE(IconKnown(hwnd, id));
+
+  form->SetToolTip(u"Grinlet");
+  form->SetIconHandle(static_cast<std::uint32_t>(
+      reinterpret_cast<UINT_PTR>(LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WARNING)))));
+  form->ShowBalloonTip(u"Grinlet is still running. Use the tray icon to open the smiley window.",
+                       u"Grinlet Minimized", 1, 30000);
+  ASSERT_EQ(shell.calls.size(), 5u);
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(shell.calls[i].message, static_cast<UINT>(NIM_MODIFY));
+    EXPECT_TRUE(shell.calls[i].result) << i;
+  }
+  EXPECT_TRUE(IconKnown(hwnd, id)) << "uID names the icon after its picture changed";
+
+  form->Unload();
+  ASSERT_EQ(shell.calls.size(), 6u);
+  EXPECT_EQ(shell.calls[5].message, static_cast<UINT>(NIM_DELETE));
+  EXPECT_TRUE(shell.calls[5].result);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IconKnown(hwnd, id));
+}
+
+TEST_F(TrayWine, PostedCallbacksBecomeEvents) {
+  form->AddMenuItem(u"&Show", u"show", true);
+  for (UINT code : {512u, 513u, 514u, 515u, 514u, 1024u, 516u, 517u, 123u, 518u, 519u, 1025u,
+                    1026u, 1027u, 1028u, 1029u})
+    Post(code);
+  Pump();
+  EXPECT_EQ(owner.events,
+            (std::vector<std::string>{"MouseMove", "MouseDown 1", "DoubleClick 1", "MouseDown 1",
+                                      "MouseDown 2", "MouseUp 2", "DoubleClick 2", "BalloonShow",
+                                      "BalloonHide", "BalloonTimeOut", "BalloonClicked"}));
+}
+
+TEST_F(TrayWine, OwnerReleasesTheFormOnDoubleClick) {
+  form->AddMenuItem(u"&Show", u"show", true);
+  HWND hwnd = TrayHwnd();
+  const UINT id = form->IconHandle();
+  owner.onEvent = [&](const std::string&) {
+    form->Unload();
+    form.reset();
+  };
+  Post(515);
+  Post(514);  // arrives at a window that is gone
+  Pump();
+  EXPECT_EQ(owner.events, (std::vector<std::string>{"DoubleClick 1"}));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IconKnown(hwnd, id));
+  EXPECT_EQ(shell.calls.back().message, static_cast<UINT>(NIM_DELETE));
+}
+
+TEST_F(TrayWine, TaskbarCreatedAddsTheIconAgain) {
+  form->AddMenuItem(u"&Show", u"show", true);
+  form->SetToolTip(u"Grinlet again");
+  HWND hwnd = TrayHwnd();
+  const UINT id = form->IconHandle();
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = 936;
+  nid.hWnd = hwnd;
+  nid.uID = id;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));  // as if the shell had restarted
+  shell.calls.clear();
+
+  SendMessageW(hwnd, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  ASSERT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[0].message, static_cast<UINT>(NIM_ADD));
+  EXPECT_EQ(shell.calls[0].uFlags, 7u);
+  EXPECT_TRUE(shell.calls[0].result);
+  EXPECT_EQ(shell.calls[1].message, static_cast<UINT>(NIM_SETVERSION));
+  EXPECT_TRUE(IconKnown(hwnd, id));
+  EXPECT_EQ(form->ToolTip(), u"Grinlet again");
+}
+
+TEST_F(TrayWine, PopupShowsTheItemsAndReportsTheChoice) {
+  AddPaletteItems();
+  form->EnableMenuItem(3, false);
+  script.keys = {VK_DOWN, VK_DOWN, VK_RETURN};
+  SetTimer(nullptr, 0, 100, MenuTimer);
+  form->ShowMenu();
+  ASSERT_TRUE(script.seen);
+  EXPECT_EQ(script.count, 4);
+  EXPECT_EQ(script.defaultId, 1u) << "position 0 in bold";
+  EXPECT_TRUE(script.separatorState & MF_SEPARATOR);
+  EXPECT_TRUE(script.exitState & MF_GRAYED);
+  EXPECT_EQ(owner.events, (std::vector<std::string>{"MenuClick 1 about"}));
+}
+
+TEST_F(TrayWine, DismissedPopupRaisesNothing) {
+  AddPaletteItems();
+  form->SetDefaultMenuIndex(1);
+  script.keys = {VK_ESCAPE};
+  SetTimer(nullptr, 0, 100, MenuTimer);
+  form->ShowMenu();
+  ASSERT_TRUE(script.seen);
+  EXPECT_EQ(script.defaultId, 2u);
+  EXPECT_TRUE(owner.events.empty());
+}
+
+// The palette's way: the menu opens on the right-button press, so the release, the
+// context-menu code and maybe another press arrive while it is open.
+TEST_F(TrayWine, RightClickOpensTheMenuAndTheRestArrivesInsideIt) {
+  AddPaletteItems();
+  HWND hwnd = TrayHwnd();
+  const UINT id = form->IconHandle();
+  owner.onEvent = [&](const std::string& e) {
+    if (e == "MouseDown 2") form->ShowMenu();
+    if (e == "MenuClick 3 exit") {
+      form->Unload();
+      form.reset();
+    }
+  };
+  script.beforeKeys = [&] {
+    SendMessageW(hwnd, WM_MOUSEMOVE, id, 517);
+    SendMessageW(hwnd, WM_MOUSEMOVE, id, 123);
+    SendMessageW(hwnd, WM_MOUSEMOVE, id, 516);
+  };
+  script.keys = {VK_UP, VK_RETURN};
+  SetTimer(nullptr, 0, 100, MenuTimer);
+  Post(516);
+  Pump();
+  ASSERT_TRUE(script.seen);
+  EXPECT_EQ(owner.events, (std::vector<std::string>{"MouseDown 2", "MouseUp 2", "MouseDown 2",
+                                                    "MenuClick 3 exit"}));
+  EXPECT_EQ(form, nullptr);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IconKnown(hwnd, id));
+}
+
+}  // namespace
