@@ -26,7 +26,7 @@ class ImageListWin32 : public platform::ImageList {
   std::int16_t Count() const override;
 
  private:
-  HBITMAP BlankBitmap();
+  bool AddBitmap(HBITMAP bitmap);
 
   HIMAGELIST list_;
   HBITMAP blank_ = nullptr;

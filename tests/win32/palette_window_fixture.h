@@ -16,6 +16,7 @@
 #include "platform/win32/LabelWin32.h"
 #include "platform/win32/PaletteWindowWin32.h"
 #include "platform/win32/PictureWin32.h"
+#include "platform/win32/ToolbarImageListWin32.h"
 
 namespace palette_window_test {
 

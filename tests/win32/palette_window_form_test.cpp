@@ -212,6 +212,7 @@ TEST_P(PalettePopupTest, ChoiceRunsBeforePopupMenuReturns) {
   palette->Show();
   SetForegroundWindow(hwnd);
   Pump(100);
+  events.calls.clear();  // the pointer over the shown window made a mouse move
   // The menu loop reads the queued keys.
   for (const auto& [message, key] : c.keys) PostMessageW(hwnd, message, key, 0);
   // Should a key go astray, close the menu instead of hanging the run.
@@ -225,7 +226,11 @@ TEST_P(PalettePopupTest, ChoiceRunsBeforePopupMenuReturns) {
   guard.join();
   const std::vector<std::string> expected =
       c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
-  EXPECT_EQ(events.calls, expected);
+  std::vector<std::string> clicks;
+  for (const auto& call : events.calls) {
+    if (call.rfind("mnu", 0) == 0) clicks.push_back(call);
+  }
+  EXPECT_EQ(clicks, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
