@@ -92,7 +92,8 @@ void LabelWin32::OnPaint() {
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT text = rc;
   text.top += 1;
-  DrawTextW(dc, Wide(caption_), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  // Wrapped lines that do not fit are left out whole rather than shown cut in half.
+  DrawTextW(dc, Wide(caption_), -1, &text, DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   EndPaint(hwnd_, &ps);
 }

@@ -230,7 +230,7 @@ TEST_F(PaletteWindowTest, DISABLED_ShowForScreenshot) {
     tb.SetImage(index, list.Count());
     tb.SetToolTipText(index, u"Smiley number " + std::u16string(1, u'A' + i));
   }
-  palette->lblHoverDesc().SetCaption(u"Tom & Jerry");
+  palette->lblHoverDesc().SetCaption(u"Tom & Jerry, and a caption far too long for one line, wrapped");
   palette->Show();
   const char* ms = getenv("GRINLET_SHOW_MS");
   Pump(ms ? static_cast<DWORD>(atoi(ms)) : 4000);
