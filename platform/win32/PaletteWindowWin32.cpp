@@ -141,9 +141,9 @@ PaletteWindowWin32::PaletteWindowWin32(HINSTANCE instance, platform::PaletteEven
   // WS_EX_TOOLWINDOW keeps Windows' taskbar clear; Wine also needs the window owned.
   owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                            nullptr, instance, nullptr);
-  RECT rc = {dpi_.PixelsX(kClientLeftOnScreen), dpi_.PixelsY(kClientTopOnScreen),
-             dpi_.PixelsX(kClientLeftOnScreen + kClientWidth),
-             dpi_.PixelsY(kClientTopOnScreen + kClientHeight)};
+  const int left = dpi_.PixelsX(kClientLeftOnScreen);
+  const int top = dpi_.PixelsY(kClientTopOnScreen);
+  RECT rc = {left, top, left + dpi_.PixelsX(kClientWidth), top + dpi_.PixelsY(kClientHeight)};
   AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
   CreateWindowExW(kExStyle, kPaletteClassName, kCaption, kStyle, rc.left, rc.top,
                   rc.right - rc.left, rc.bottom - rc.top, owner_, nullptr, instance, this);

@@ -19,7 +19,8 @@ TEST_P(PaletteToolbarRowsTest, ElevenButtonsARowAndTheToolbarGrowsByRows) {
   const RowsCase& c = GetParam();
   AddButtons(c.buttons);
   ASSERT_EQ(palette->tbSmiley().ButtonCount(), c.buttons);
-  const RECT first = c.buttons ? ButtonRect(1) : RECT{0, 0, Px(435), Py(420)};
+  const LRESULT size0 = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
+  const RECT first = c.buttons ? ButtonRect(1) : RECT{0, 0, LOWORD(size0), HIWORD(size0)};
   const int w = first.right - first.left;
   const int h = first.bottom - first.top;
   // The hover lookup works from these two, so they must be the real button size.
