@@ -21,7 +21,6 @@ def test_first_start(s):
     assert not w["style"] & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), hex(w["style"])
     assert w["exstyle"] & WS_EX_TOOLWINDOW, hex(w["exstyle"])
     assert w["layered"] and w["alpha"] == 255, w
-    assert w["topmost"], "nothing stored: AlwaysOnTop reads as true"
 
     # Out of the taskbar: a hidden owner keeps Wine's taskbar from showing a button. The
     # target started afterwards gets one, so the taskbar has caught up when it shows.
@@ -42,6 +41,7 @@ def test_first_start(s):
 
     assert not s.reg_exists(), "start-up writes nothing to the settings store"
     s.screenshot("palette")
+    assert w["topmost"], "nothing stored: AlwaysOnTop reads as true"
 
 
 def test_stored_options(s):
@@ -51,6 +51,7 @@ def test_stored_options(s):
         ("False", "True", True),
         ("False", "False", False),
     ]
+    wrong = []
     for transparency, on_top, topmost in cases:
         case = "Transparency=%s AlwaysOnTop=%s" % (transparency, on_top)
         s.reg_delete()
@@ -59,11 +60,13 @@ def test_stored_options(s):
                 s.reg_set(value, data)
         proc = s.start_grinlet()
         w = s.window()
-        assert w["topmost"] == topmost, case
         assert w["layered"] and w["alpha"] == 255, (case, w["alpha"])
         stored = (s.reg_query("Transparency"), s.reg_query("AlwaysOnTop"))
         assert stored == (transparency, on_top), (case, "written at start-up:", stored)
+        if w["topmost"] != topmost:
+            wrong.append("%s: topmost %s" % (case, w["topmost"]))
         s.stop_grinlet(proc)
+    assert not wrong, wrong
 
 
 def test_second_instance(s):
