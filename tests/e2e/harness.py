@@ -389,6 +389,9 @@ def main(namespace):
     """Runs the test_* functions of a scenario file (or those named on the command
     line), each in a fresh Scenario; exits 1 if any failed."""
     ensure_session()
+    # A crash then ends the program at once instead of waiting behind Wine's crash dialog.
+    wine_cmd("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD",
+             "/d", "0", "/f")
     names = sys.argv[1:] or sorted(n for n in namespace if n.startswith("test_"))
     failed = []
     for name in names:
