@@ -301,4 +301,28 @@ TEST_F(TrayWine, RightClickOpensTheMenuAndTheRestArrivesInsideIt) {
   EXPECT_FALSE(IconKnown(hwnd, id));
 }
 
+// A double click that arrives while the menu is open unloads and releases the form: the
+// menu ends without a choice and nothing touches the form afterwards.
+TEST_F(TrayWine, OwnerReleasesTheFormInsideTheMenuLoop) {
+  AddPaletteItems();
+  HWND hwnd = TrayHwnd();
+  const UINT id = form->IconHandle();
+  owner.onEvent = [&](const std::string& e) {
+    if (e == "DoubleClick 1") {
+      form->Unload();
+      form.reset();
+    }
+  };
+  script.beforeKeys = [&] { SendMessageW(hwnd, WM_MOUSEMOVE, id, 515); };
+  script.keys = {VK_DOWN, VK_RETURN};
+  SetTimer(nullptr, 0, 100, MenuTimer);
+  form->ShowMenu();
+  ASSERT_TRUE(script.seen);
+  EXPECT_EQ(owner.events, (std::vector<std::string>{"DoubleClick 1"}));
+  EXPECT_EQ(form, nullptr);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IconKnown(hwnd, id));
+  Pump();  // the keys posted to a menu that is gone go nowhere
+}
+
 }  // namespace
