@@ -114,7 +114,7 @@ def wine_cmd(*args, timeout=30):
 
 def probe(*args):
     """Runs probe.exe and returns its JSON lines as a list of dicts."""
-    _, out = wine_cmd(os.path.join(TOOLS, "probe.exe"), *args)
+    _, out = wine_cmd(os.path.join(TOOLS, "probe.exe"), *[str(a) for a in args])
     return [json.loads(line) for line in out.splitlines() if line.strip()]
 
 
@@ -229,7 +229,13 @@ class Scenario:
         assert os.path.exists(self.exe), "no grinlet.exe in %s (build it first)" % DIST
         proc = self.start(self.exe)
         if wait:
-            self.wait_window(PALETTE_TITLE)
+            def shown():
+                w = self.window(PALETTE_TITLE)
+                if w and w["visible"]:
+                    return w
+                assert proc.alive(), "grinlet.exe ended (exit code %s) before its palette showed" % (
+                    proc.popen.returncode)
+            wait_for(shown, what="the palette")
         return proc
 
     def stop_grinlet(self, proc):
@@ -285,6 +291,19 @@ class Scenario:
     def foreground(self):
         found = probe("foreground")
         return found[0] if found and found[0]["found"] else None
+
+    def menu(self, timeout=TIMEOUT):
+        """Waits for an open popup menu; returns hwnd, rect (and count -1: Wine lets no
+        other process read the items, so find them by place, or with ink())."""
+        return wait_for(lambda: next((m for m in probe("menu") if m["found"]), None), timeout,
+                        "a popup menu")
+
+    def wait_no_menu(self, timeout=TIMEOUT):
+        wait_for(lambda: not any(m["found"] for m in probe("menu")), timeout, "the menu to close")
+
+    def ink(self, rect):
+        """How many screen pixels in rect differ from the one at its top-left corner."""
+        return probe("ink", *rect)[0]["ink"]
 
     def taskbar_buttons(self):
         """Rects of the visible window buttons on Wine's taskbar (the Start button left out)."""

@@ -60,5 +60,18 @@ def test_probe_reads_message_boxes(s):
         assert proc.wait() == {"OK": 1, "Yes": 6}[buttons[0]], flags
 
 
+def test_probe_sees_popup_menus(s):
+    s.start_target()
+    w = s.window(harness.TARGET_TITLE)
+    l, t, r, b = w["rect"]
+    s.click((l + r) // 2, t + 8, button=3)  # the caption's system menu
+    menu = s.menu()
+    ml, mt, mr, mb = menu["rect"]
+    assert mr - ml > 40 and mb - mt > 40, menu
+    assert s.ink(menu["rect"]) > 0
+    s.click_client(w, 200, 200)
+    s.wait_no_menu()
+
+
 if __name__ == "__main__":
     harness.main(globals())

@@ -8,6 +8,8 @@
 //   msgbox <title>               a message box (#32770) with that caption
 //   foreground                   the foreground window
 //   tray                         the notification-area icons of Wine's taskbar
+//   menu                         the open popup menu's window (items only where readable)
+//   ink <l> <t> <r> <b>          how many screen pixels there differ from the one at (l, t)
 //   activate <title> [class]     make it the foreground window; waits up to 3 s
 //   close <title> [class]        post WM_CLOSE to the first match
 //   terminate <title> [class]    end the process that owns the first match
@@ -354,6 +356,50 @@ int CmdMsgbox(const std::wstring& caption) {
   return 0;
 }
 
+// --- popup menus ---------------------------------------------------------------------
+
+int CmdMenu() {
+  auto menus = FindTop(L"", L"#32768", true);
+  HWND shown = nullptr;
+  for (HWND h : menus)
+    if (IsWindowVisible(h)) shown = h;  // the last visible one is the deepest submenu
+  if (!shown) return NotFound();
+  // Menus belong to their process under Wine: another process reads no items (count -1).
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(shown, MN_GETHMENU, 0, 0));
+  int count = menu ? GetMenuItemCount(menu) : -1;
+  std::vector<std::string> items;
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = L"";
+    GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+    UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+    items.push_back(Obj().Int("index", i).Str("text", text).Bool("checked", state & MF_CHECKED)
+                        .Bool("separator", state & MF_SEPARATOR).Json());
+  }
+  RECT wr{};
+  GetWindowRect(shown, &wr);
+  Obj o;
+  o.Bool("found", true).Int("hwnd", (long long)(UINT_PTR)shown).Int("count", count).Rect("rect", wr);
+  o.Raw("items", Array(items));
+  o.Print();
+  return 0;
+}
+
+// Pixels in [l, t, r) x [t, b) that differ from the colour at (l, t): something drawn there.
+int CmdInk(int argc, wchar_t** argv) {
+  if (argc < 6) return 2;
+  int l = _wtoi(argv[2]), t = _wtoi(argv[3]), r = _wtoi(argv[4]), b = _wtoi(argv[5]);
+  HDC screen = GetDC(nullptr);
+  COLORREF bg = GetPixel(screen, l, t);
+  int ink = 0;
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) ink += GetPixel(screen, x, y) != bg;
+  ReleaseDC(nullptr, screen);
+  char rgb[48];
+  snprintf(rgb, sizeof rgb, "[%d, %d, %d]", GetRValue(bg), GetGValue(bg), GetBValue(bg));
+  Obj().Int("ink", ink).Int("pixels", (r - l) * (b - t)).Raw("background", rgb).Print();
+  return 0;
+}
+
 // --- tray ----------------------------------------------------------------------------
 
 // Wine's taskbar draws the icons itself (no child windows): count the 16 x 16 slots,
@@ -434,6 +480,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"tray") return CmdTray();
+  if (cmd == L"menu") return CmdMenu();
+  if (cmd == L"ink") return CmdInk(argc, argv);
   if (argc < 3) return 2;
   if (cmd == L"window") {
     auto all = FindTop(argv[2], argc > 3 ? argv[3] : L"", false);
