@@ -30,6 +30,11 @@ ToolbarWin32::ToolbarWin32(HWND parent, HINSTANCE instance, int id, int width, i
   // Tips must show on the palette while another window is active, as it mostly is.
   if (HWND tips = reinterpret_cast<HWND>(SendMessageW(hwnd_, TB_GETTOOLTIPS, 0, 0))) {
     SetWindowLongW(tips, GWL_STYLE, GetWindowLongW(tips, GWL_STYLE) | TTS_ALWAYSTIP);
+    // Wine stacks a window just below the popups it owns and takes their band; an
+    // always-tip popup owned by the palette would keep the palette out of the topmost
+    // band. Let the palette's hidden owner own the tips instead.
+    if (HWND owner = GetWindow(parent, GW_OWNER))
+      SetWindowLongPtrW(tips, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   }
   SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
