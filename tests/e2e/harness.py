@@ -243,10 +243,15 @@ class Scenario:
         proc.stop()
         self.wait_no_window(PALETTE_TITLE)
 
-    def start_target(self, title=TARGET_TITLE):
-        """Starts target.exe, waits for its window and makes it the foreground window."""
+    def start_target(self, title=TARGET_TITLE, rect=None):
+        """Starts target.exe (at rect [l, t, r, b] if given), waits for its window and
+        makes it the foreground window."""
         log = os.path.join(self.tmp, "target-%d.log" % len(self.procs))
-        proc = self.start(os.path.join(TOOLS, "target.exe"), winpath(log), title, name="target")
+        place = []
+        if rect:
+            place = [str(v) for v in (rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1])]
+        proc = self.start(os.path.join(TOOLS, "target.exe"), winpath(log), title, *place,
+                          name="target")
         self.wait_window(title)
         target = Target(self, proc, title, log)
         target.activate()
@@ -287,6 +292,11 @@ class Scenario:
         [{text id rect}]."""
         return wait_for(lambda: next((b for b in probe("msgbox", caption) if b["found"]), None),
                         timeout, "message box %r" % caption)
+
+    def at(self, x, y):
+        """The top-level window (window keys) that shows at a screen point."""
+        found = probe("at", x, y)
+        return found[0] if found and found[0]["found"] else None
 
     def foreground(self):
         found = probe("foreground")
@@ -391,12 +401,13 @@ class Scenario:
 
     # cleanup
     def _end_leftovers(self):
-        # A palette from an earlier, aborted run in this desktop would turn every start
-        # into a second instance.
-        for title in (PALETTE_TITLE,):
-            if probe("window", title):
-                probe("terminate", title)
-                wait_for(lambda: not probe("window", title), 5, "old palette to end")
+        # Programs of an earlier, aborted run in this desktop: an old palette would turn
+        # every start into a second instance, an old target would take the keys.
+        for title, cls in ((PALETTE_TITLE, None), ("*", "GrinletTarget")):
+            args = [title] + ([cls] if cls else [])
+            for _ in range(20):
+                if not probe("terminate", *args)[0].get("ok"):
+                    break
 
     def cleanup(self):
         for proc in reversed(self.procs):

@@ -23,8 +23,10 @@ def test_activate_moves_the_foreground(s):
 
 
 def test_probe_reads_window_geometry(s):
-    s.start_target()
+    s.start_target(rect=[100, 120, 400, 320])
     w = s.window(harness.TARGET_TITLE)
+    assert w["rect"] == [100, 120, 400, 320], w["rect"]
+    assert s.at(250, 220)["title"] == harness.TARGET_TITLE
     l, t, r, b = w["rect"]
     cw, ch = w["client"]
     ox, oy = w["client_origin"]

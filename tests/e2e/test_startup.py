@@ -25,7 +25,9 @@ def test_first_start(s):
     # Out of the taskbar: a hidden owner keeps Wine's taskbar from showing a button. The
     # target started afterwards gets one, so the taskbar has caught up when it shows.
     assert w["owner"] and not w["owner_visible"], w
-    s.start_target()
+    # Its top-left quarter covered by a window that is in front: a topmost palette still shows.
+    l, t, r, b = w["rect"]
+    s.start_target(rect=[l - 100, t - 100, (l + r) // 2, (t + b) // 2])
     wait = lambda: len(s.taskbar_buttons()) > taskbar_before and len(s.taskbar_buttons())
     assert harness.wait_for(wait, what="the target's taskbar button") == taskbar_before + 1
 
@@ -41,7 +43,9 @@ def test_first_start(s):
 
     assert not s.reg_exists(), "start-up writes nothing to the settings store"
     s.screenshot("palette")
-    assert w["topmost"], "nothing stored: AlwaysOnTop reads as true"
+    # Nothing stored: AlwaysOnTop reads as true.
+    assert s.at(l + 10, t + 10)["hwnd"] == w["hwnd"], "the topmost palette shows above the target"
+    assert s.window()["topmost"]
 
 
 def test_stored_options(s):

@@ -10,10 +10,12 @@
 //   tray                         the notification-area icons of Wine's taskbar
 //   menu                         the open popup menu's window (items only where readable)
 //   ink <l> <t> <r> <b>          how many screen pixels there differ from the one at (l, t)
+//   at <x> <y>                   the top-level window seen at that screen point
 //   activate <title> [class]     make it the foreground window; waits up to 3 s
 //   close <title> [class]        post WM_CLOSE to the first match
 //   terminate <title> [class]    end the process that owns the first match
 //
+// A <title> of "*" matches any title (then give a class).
 // Exit code: 0 on success, 1 when the window was not found, 2 on bad usage.
 #include <windows.h>
 #include <commctrl.h>
@@ -128,7 +130,8 @@ std::vector<HWND> FindTop(const std::wstring& title, const std::wstring& cls, bo
 
 HWND FindFirst(int argc, wchar_t** argv) {
   if (argc < 3) return nullptr;
-  auto all = FindTop(argv[2], argc > 3 ? argv[3] : L"", false);
+  std::wstring title = argv[2];
+  auto all = FindTop(title, argc > 3 ? argv[3] : L"", title == L"*");
   // Prefer a visible window when several share the title.
   for (HWND h : all)
     if (IsWindowVisible(h)) return h;
@@ -480,6 +483,14 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"tray") return CmdTray();
+  if (cmd == L"at" && argc > 3) {
+    // The top-level window that shows at a screen point: what covers what.
+    POINT pt{_wtoi(argv[2]), _wtoi(argv[3])};
+    HWND h = WindowFromPoint(pt);
+    if (!h) return NotFound();
+    Full(GetAncestor(h, GA_ROOT)).Bool("found", true).Print();
+    return 0;
+  }
   if (cmd == L"menu") return CmdMenu();
   if (cmd == L"ink") return CmdInk(argc, argv);
   if (argc < 3) return 2;

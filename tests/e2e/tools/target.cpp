@@ -1,4 +1,5 @@
-// target.exe <logfile> [title]: a window that logs every character typed into it.
+// target.exe <logfile> [title [x y width height]]: a window that logs every character
+// typed into it.
 //
 // Each UTF-16 unit that reaches the edit control as WM_CHAR goes to <logfile> as UTF-8
 // (a surrogate pair as one code point, a lone surrogate as its 3-byte form), Enter as
@@ -124,6 +125,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return 2;
   }
   std::wstring title = argc > 2 ? argv[2] : L"Grinlet Target";
+  int place[4] = {40, 40, 420, 300};
+  for (int i = 0; i < 4 && argc > 6; ++i) place[i] = _wtoi(argv[3 + i]);
   g_log = _wfopen(argv[1], L"wb");
   g_times = _wfopen((std::wstring(argv[1]) + L".times").c_str(), L"wb");
   if (!g_log || !g_times) return 3;
@@ -137,8 +140,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
   wc.lpszClassName = L"GrinletTarget";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40,
-                              420, 300, nullptr, nullptr, instance, nullptr);
+  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, place[0],
+                              place[1], place[2], place[3], nullptr, nullptr, instance, nullptr);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
   Activate(hwnd);
