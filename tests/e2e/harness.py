@@ -200,6 +200,9 @@ class Scenario:
         self.smileys = os.path.join(self.app_dir, "Smileys")
         self.exe = os.path.join(self.app_dir, "grinlet.exe")
         self.procs = []
+        stale = os.path.join(ARTIFACTS, name + "-failed.png")
+        if os.path.exists(stale):
+            os.remove(stale)
         assert os.path.exists(os.path.join(TOOLS, "probe.exe")), "no %s/probe.exe" % TOOLS
         if os.path.exists(os.path.join(DIST, "grinlet.exe")):
             self.reset_app()

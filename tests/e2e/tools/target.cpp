@@ -125,7 +125,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return 2;
   }
   std::wstring title = argc > 2 ? argv[2] : L"Grinlet Target";
-  int place[4] = {40, 40, 420, 300};
+  // Left of and above where the palette first opens, so that neither covers the other.
+  int place[4] = {20, 20, 360, 240};
   for (int i = 0; i < 4 && argc > 6; ++i) place[i] = _wtoi(argv[3 + i]);
   g_log = _wfopen(argv[1], L"wb");
   g_times = _wfopen((std::wstring(argv[1]) + L".times").c_str(), L"wb");
