@@ -50,6 +50,11 @@ wine_up() {
     say "creating the Wine prefix $WINEPREFIX (once, about 10 s)"
     wineboot -i </dev/null >/dev/null 2>&1
   fi
+  # Wine draws caption buttons with Marlett; without it in the prefix they show as letters.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   # A persistent server makes each Wine start take a few ms instead of seconds.
