@@ -147,11 +147,12 @@ def test_rapid_clicks(s):
 def test_click_before_target_seen(s):
     # The target is in front before the program starts, and the palette takes the front
     # at once: no tick ever sees the target, so the first click raises nothing and its
-    # keys go to the palette itself.
+    # keys go to the palette itself. A small set loads well within the first tick.
     write_set(s, [":-P", ":("])
     target = s.start_target()
     s.start_grinlet()
-    assert s.foreground()["title"] == harness.PALETTE_TITLE
+    harness.wait_for(lambda: (s.foreground() or {}).get("title") == harness.PALETTE_TITLE,
+                     what="the palette in front")
     rects = [b["rect"] for b in s.toolbar()["buttons"]]
     s.click_rect(rects[0])
     target.activate()
