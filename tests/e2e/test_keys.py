@@ -44,12 +44,13 @@ def write_set(s, codes, encoding="cp1252", bom=b""):
         f.write(bom + text.encode(encoding))
 
 
-def ready(s, **target_place):
-    """Palette and target up, the target recorded as the window to type into."""
-    s.start_grinlet()
-    target = s.start_target(**target_place)
+def ready(s):
+    """Palette and target up, the target recorded as the window to type into; returns
+    (grinlet, target, button rects)."""
+    proc = s.start_grinlet()
+    target = s.start_target()
     time.sleep(TICK)
-    return target, [b["rect"] for b in s.toolbar()["buttons"]]
+    return proc, target, [b["rect"] for b in s.toolbar()["buttons"]]
 
 
 def save_target_shot(s, label):
@@ -81,7 +82,7 @@ def type_each(s, target, rects, clicks):
 def test_default_set(s):
     # Every code of the shipped set: braces, parentheses, + ^ % ~ and quotes among them.
     records = ini_records(os.path.join(s.smileys, "Configuration.ini"))
-    target, rects = ready(s)
+    _, target, rects = ready(s)
     assert len(rects) == len(records) + 1, (len(rects), len(records))
     clicks = [(k, code) for k, (code, _) in enumerate(records)] + [(len(records), CREDIT_TYPED)]
     wrong = type_each(s, target, rects, clicks)
@@ -100,10 +101,7 @@ def test_encodings(s):
     for name, bom, codes in cases:
         s.reset_app()
         write_set(s, codes, "utf-8" if bom else ansi_code_page(), bom)
-        proc = s.start_grinlet()
-        target = s.start_target()
-        time.sleep(TICK)
-        rects = [b["rect"] for b in s.toolbar()["buttons"]]
+        proc, target, rects = ready(s)
         wrong += ["%s: %s" % (name, w) for w in type_each(s, target, rects, list(enumerate(codes)))]
         if name == "utf-8":
             save_target_shot(s, "utf-8")
@@ -115,7 +113,7 @@ def test_encodings(s):
 def test_empty_code_types_nothing(s):
     # Nothing of the empty code may arrive before the next smiley, not even an Enter.
     write_set(s, ["", ":)"])
-    target, rects = ready(s)
+    _, target, rects = ready(s)
     s.click_rect(rects[0])
     s.click_rect(rects[1])
     target.wait_text(":)")
@@ -126,7 +124,7 @@ def test_rapid_clicks(s):
     # Repeats of one button among them: a second click at once must not be lost as a
     # double click.
     order = [0, 1, 1, 2, 13, 4, 27, 27, 28, 5, 21, 25, 24, 26, 6, 11, 11, 11, 3, 14]
-    target, rects = ready(s)
+    _, target, rects = ready(s)
 
     # A user going back and forth: into the chat window, then a smiley.
     inside = s.window(TARGET_TITLE)
