@@ -71,7 +71,6 @@ class User32 {
                             std::int32_t cx, std::int32_t cy, std::uint32_t flags) = 0;
   // Throws Error when the function is missing; a failed query leaves the record as it was.
   virtual void GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) = 0;
-  virtual void SetForegroundWindow(Handle hwnd) = 0;
   virtual Handle GetForegroundWindow() = 0;
 };
 

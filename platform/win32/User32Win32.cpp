@@ -57,7 +57,6 @@ void Win32User32::GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) 
   if (reinterpret_cast<GetGuiThreadInfoFn>(getGuiThreadInfo_)(threadId, &copy)) info = copy;
 }
 
-void Win32User32::SetForegroundWindow(Handle hwnd) { ::SetForegroundWindow(ToHwnd(hwnd)); }
 
 Handle Win32User32::GetForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 

@@ -17,7 +17,6 @@ class Win32User32 : public platform::User32 {
   void SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t x, std::int32_t y,
                     std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
   void GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) override;
-  void SetForegroundWindow(Handle hwnd) override;
   Handle GetForegroundWindow() override;
 
  private:

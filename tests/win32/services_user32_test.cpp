@@ -90,7 +90,7 @@ TEST_F(ServicesUser32, GuiThreadInfoFillsOnSuccessOnly) {
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
-  user32.SetForegroundWindow(H(window));
+  ::SetForegroundWindow(window);
   EXPECT_EQ(user32.GetForegroundWindow(), H(window));
 }
 

@@ -65,10 +65,6 @@ class FakeUser32 : public platform::User32 {
     info.hwndActive = activeWindow;
     info.hwndFocus = activeWindow + 1;
   }
-  void SetForegroundWindow(Handle hwnd) override {
-    log_.Add("SetForegroundWindow(" + std::to_string(hwnd) + ")");
-    foreground = hwnd;
-  }
   Handle GetForegroundWindow() override { return foreground; }
 
   std::map<Handle, std::int32_t> exStyle;
