@@ -116,8 +116,9 @@ def gray(path, rect):
     return [raw[i:i + w] for i in range(0, len(raw), w)]
 
 
-def stroke_width(rows):
-    """Mean length of the horizontal runs of dark pixels: text strokes, wider when bold."""
+def thick_share(rows):
+    """Share of the horizontal runs of dark pixels that are 2 px or wider: most strokes
+    of bold text, few of regular text."""
     runs = []
     for row in rows:
         n = 0
@@ -127,7 +128,7 @@ def stroke_width(rows):
             elif n:
                 runs.append(n)
                 n = 0
-    return sum(runs) / len(runs) if runs else 0
+    return sum(1 for n in runs if n >= 2) / len(runs) if runs else 0
 
 
 class known_fault:
@@ -181,9 +182,9 @@ def test_close_box_balloon_and_menu(s):
     assert all(ink[k] > 20 for k in ("show", "about", "exit")), ("a caption on each item", ink)
     sep = [l + 8, t + ITEM_OFFSET["separator"] - 3, r - 8, t + ITEM_OFFSET["separator"] + 3]
     assert s.ink(sep) >= (sep[2] - sep[0]), "a separator line between About and Exit"
-    widths = {k: stroke_width(gray(shot, rows[k])) for k in ("show", "about", "exit")}
-    assert widths["show"] > 1.25 * max(widths["about"], widths["exit"]), (
-        "the default item is drawn bold", widths)
+    thick = {k: thick_share(gray(shot, rows[k])) for k in ("show", "about", "exit")}
+    assert thick["show"] > 0.5 > max(thick["about"], thick["exit"]), (
+        "only the default item is drawn bold", thick)
     s.click(300, 150)  # the desktop: the menu closes, nothing chosen
     s.wait_no_menu()
     assert not s.window()["visible"] and s.tray()["count"] == 1
