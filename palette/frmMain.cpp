@@ -1,5 +1,6 @@
 #include "palette/frmMain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace palette {
@@ -9,22 +10,12 @@ const std::u16string kApp = u"Quorvane";
 const std::u16string kTransparency = u"Transparency";
 const std::u16string kAlwaysOnTop = u"AlwaysOnTop";
 
-bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 }  // namespace
 
 bool frmMain::ReadOption(const std::u16string& key) {
   std::u16string text = rt_.settings.GetSetting(kApp, rt_.app.ProductName(), key, u"True");
   // Only "False" turns an option off; anything unreadable keeps the default.
-  return !EqualsIgnoringCase(text, u"False");
+  return !platform::EqualsIgnoringAsciiCase(text, u"False");
 }
 
 void frmMain::SaveOption(const std::u16string& key, bool value) {
@@ -37,8 +28,9 @@ bool frmMain::Form_Initialize() {
                      platform::mb::Ok | platform::mb::IconExclamation);
     return false;
   }
-  window_ = rt_.windows.Create(*this);
   m_bTransparency = ReadOption(kTransparency);
+  // The first touch of a control creates the window, hidden, with both timers running.
+  window_ = rt_.windows.Create(*this);
   window_->mnuTransparency().SetChecked(m_bTransparency);
   m_bAlwaysOnTop = ReadOption(kAlwaysOnTop);
   window_->mnuAlwaysOnTop().SetChecked(m_bAlwaysOnTop);
@@ -128,7 +120,13 @@ void frmMain::tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float 
 
 void frmMain::lblHoverDesc_Change() {
   platform::Label& label = window_->lblHoverDesc();
-  label.SetCaption(label.Caption().substr(0, kLabelMax));
+  std::u16string caption = label.Caption();
+  size_t cut = std::min(caption.size(), kLabelMax);
+  // Never leave half of a surrogate pair at the end: it shows as a box.
+  if (cut == kLabelMax && cut < caption.size() && caption[cut - 1] >= 0xD800 &&
+      caption[cut - 1] <= 0xDBFF)
+    --cut;
+  label.SetCaption(caption.substr(0, cut));
 }
 
 void frmMain::Form_MouseMove(std::int16_t, std::int16_t, float, float) { WakeWindow(); }

@@ -22,13 +22,12 @@ std::u16string EscapeKeys(const std::u16string& text) {
 }
 
 bool IsSmileyPicture(const std::u16string& name) {
-  if (name.size() < 4) return false;
-  std::u16string tail = name.substr(name.size() - 4);
-  for (char16_t& c : tail)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  return tail == u".gif";
+  return name.size() >= 4 &&
+         platform::EqualsIgnoringAsciiCase(std::u16string_view(name).substr(name.size() - 4), u".gif");
 }
 
+// The letters of the Latin, Greek and Cyrillic blocks that smiley names plausibly use;
+// the rest keep their code unit.
 static char16_t UpperUnit(char16_t c) {
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
   if (c < 0x80) return c;
@@ -38,11 +37,17 @@ static char16_t UpperUnit(char16_t c) {
       c != 0x17F) {
     // Latin Extended-A pairs upper and lower case as even/odd, shifted at 0x139..0x148
     // and 0x179..0x17E.
-    bool oddLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddLower ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<char16_t>(c - 1);
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<char16_t>(c - 1);
     return c;
   }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 32);
+  if (c == 0xB5) return 0x39C;  // micro sign
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  if (c >= 0x3B1 && c <= 0x3CB) return static_cast<char16_t>(c - 32);
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return static_cast<char16_t>(c - 37);
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return static_cast<char16_t>(c - 63);
   if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
   if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
   return c;
@@ -72,6 +77,8 @@ void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
   } catch (const std::exception& e) {
     rt_.boxes.MsgBox(platform::FromUtf8(e.what()) + u" Source : " + rt_.app.Title(),
                      platform::mb::Ok);
+  } catch (...) {
+    rt_.boxes.MsgBox(u"Error Source : " + rt_.app.Title(), platform::mb::Ok);
   }
 }
 
@@ -87,10 +94,7 @@ void modMain::SetAlwaysOnTop(Handle hwnd, bool bTop) {
 
 namespace {
 
-std::u16string Number(long long n) {
-  std::string s = std::to_string(n);
-  return std::u16string(s.begin(), s.end());
-}
+std::u16string Number(long long n) { return platform::FromUtf8(std::to_string(n)); }
 
 // Collects what is wrong with the smiley set, for one message at the end.
 class Problems {
@@ -115,29 +119,68 @@ class Problems {
 
 }  // namespace
 
-void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& images) {
-  Problems problems;
-  images.Clear();
-  const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
+namespace {
 
-  // The records of Configuration.ini are written for the pictures in name order, which
-  // is what NTFS lists; other file systems list in other orders, so sort.
+// The smiley pictures in the folder, in the order their records are written for: name
+// order, as NTFS lists them. Other file systems list in other orders, so sort.
+std::vector<std::u16string> SmileyPictures(platform::FileSystem& files,
+                                           const std::u16string& folder, Problems& problems) {
+  std::vector<std::pair<std::u16string, std::u16string>> sorted;  // (order key, name)
+  for (auto& name : files.ListFiles(folder))
+    if (IsSmileyPicture(name)) sorted.emplace_back(UpperForOrdering(name), std::move(name));
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::u16string> names;
-  if (gFileSystem->FolderExists(folder)) {
-    std::vector<std::pair<std::u16string, std::u16string>> sorted;  // (order key, name)
-    for (auto& name : gFileSystem->ListFiles(folder))
-      if (IsSmileyPicture(name)) sorted.emplace_back(UpperForOrdering(name), std::move(name));
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& entry : sorted) names.push_back(std::move(entry.second));
-  } else {
-    problems.Add(u"The folder " + folder + u" is missing.");
-  }
+  for (auto& entry : sorted) names.push_back(std::move(entry.second));
   if (names.size() > 32767) {
     problems.Add(u"The folder " + folder + u" holds " + Number(names.size()) +
                  u" pictures; only the first 32767 are used.");
     names.resize(32767);
   }
+  return names;
+}
+
+// One button per complete record, for every picture but the last.
+void MakeSmileyButtons(platform::Toolbar& toolbar, TextLines& lines,
+                       const std::vector<std::u16string>& names, platform::EventLoop& loop,
+                       Problems& problems) {
+  const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
+  for (std::int16_t k = 1; k <= records; ++k) {
+    std::u16string code, description, separator;
+    if (!lines.ReadLine(code) || !lines.ReadLine(description)) {
+      // A button without its record would type nothing sensible: make none.
+      problems.Add(u"Configuration.ini has records for only " + Number(k - 1) + u" of " +
+                   Number(records) + u" pictures.");
+      return;
+    }
+    // The empty third line may be missing at the very end of the file.
+    lines.ReadLine(separator);
+    const std::int16_t index = toolbar.AddButton();
+    try {
+      toolbar.SetDescription(index, EscapeKeys(code));
+    } catch (const platform::Error&) {
+      // Better a button that types nothing than one that types a cut code.
+      problems.Add(u"The code of picture " + names[k - 1] + u" in Configuration.ini is " +
+                   Number(code.size()) + u" characters long; at most 32767 can be typed.");
+    }
+    toolbar.SetToolTipText(index, description);
+    toolbar.SetImage(index, k);
+    loop.DoEvents();
+  }
+}
+
+}  // namespace
+
+void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& images) {
+  Problems problems;
+  images.Clear();
+  const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
+  const bool haveFolder = gFileSystem->FolderExists(folder);
+  std::vector<std::u16string> names;
+  if (haveFolder)
+    names = SmileyPictures(*gFileSystem, folder, problems);
+  else
+    problems.Add(u"The folder " + folder + u" is missing.");
 
   std::int16_t n = 0;
   for (const auto& name : names) {
@@ -155,39 +198,18 @@ void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& image
   toolbar.ClearButtons();
 
   const std::u16string iniPath = folder + u"Configuration.ini";
-  std::unique_ptr<platform::ByteStream> stream = gFileSystem->OpenRead(iniPath);
-  if (!stream) problems.Add(u"The file " + iniPath + u" is missing.");
-  if (stream) {
-    TextLines lines(std::move(stream), rt_.ansi);
-    std::int16_t records = n > 0 ? static_cast<std::int16_t>(n - 1) : 0;
-    for (std::int16_t k = 1; k <= records; ++k) {
-      std::u16string code, description, separator;
-      if (!lines.ReadLine(code) || !lines.ReadLine(description)) {
-        // A button without its record would type nothing sensible: make none.
-        problems.Add(u"Configuration.ini has records for only " + Number(k - 1) + u" of " +
-                     Number(records) + u" pictures.");
-        break;
-      }
-      // The empty third line may be missing at the very end of the file.
-      lines.ReadLine(separator);
-      std::int16_t index = toolbar.AddButton();
-      try {
-        toolbar.SetDescription(index, EscapeKeys(code));
-      } catch (const platform::Error&) {
-        // Better a button that types nothing than one that types a cut code.
-        problems.Add(u"The code of picture " + names[k - 1] + u" in Configuration.ini is " +
-                     Number(code.size()) + u" characters long; at most 32767 can be typed.");
-      }
-      toolbar.SetToolTipText(index, description);
-      toolbar.SetImage(index, k);
-      rt_.loop.DoEvents();
-    }
-  }
+  std::unique_ptr<TextLines> lines;
+  if (auto stream = gFileSystem->OpenRead(iniPath))
+    lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi);
+  else if (haveFolder)
+    problems.Add(u"The file " + iniPath + u" is missing.");
+  if (lines) MakeSmileyButtons(toolbar, *lines, names, rt_.loop, problems);
 
-  std::int16_t credit = toolbar.AddButton();
+  const std::int16_t credit = toolbar.AddButton();
   toolbar.SetDescription(credit, CreditLine);
   toolbar.SetToolTipText(credit, CreditLine);
   toolbar.SetImage(credit, n);
+  lines.reset();  // closes Configuration.ini
 
   if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::mb::IconExclamation);
 }
@@ -204,6 +226,11 @@ void modMain::TrackTargetWindow(Handle hwndPalette) {
 }
 
 void modMain::SendSmiley(const std::u16string& keys) {
+  if (sending_) {
+    queued_.push_back(keys);
+    return;
+  }
+  sending_ = true;
   const Handle target = gTargetInfo.hwndActive;
   rt_.user32.SetWindowPos(target, platform::HWND_TOP, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
@@ -218,6 +245,13 @@ void modMain::SendSmiley(const std::u16string& keys) {
       rt_.loop.DoEvents();
     }
   }
+  Type(keys);
+  for (size_t i = 0; i < queued_.size(); ++i) Type(queued_[i]);
+  queued_.clear();
+  sending_ = false;
+}
+
+void modMain::Type(const std::u16string& keys) {
   rt_.keyboard.SendKeys(keys);
   if (keys == CreditLine) rt_.keyboard.SendKeys(u"{enter}");
 }

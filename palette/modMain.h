@@ -42,7 +42,13 @@ class modMain {
   static constexpr std::uint32_t kForegroundWaitMs = 250;
 
  private:
+  void Type(const std::u16string& keys);
+
   Runtime& rt_;
+  // Clicks that arrive while a smiley is being sent (the send processes events) are
+  // typed after it, in order.
+  bool sending_ = false;
+  std::vector<std::u16string> queued_;
 };
 
 }  // namespace palette

@@ -1,4 +1,5 @@
 #include "platform/KeyString.h"
+#include "platform/Types.h"
 
 #include <array>
 
@@ -46,19 +47,9 @@ constexpr std::array<NamedKey, 29> kNamedKeys{{
     {u"DIVIDE", 0x6F, true},
 }};
 
-bool SameName(std::u16string_view text, std::u16string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 std::optional<NamedKey> FindKey(std::u16string_view name) {
   for (const NamedKey& key : kNamedKeys)
-    if (SameName(name, key.name)) return key;
+    if (EqualsIgnoringAsciiCase(name, key.name)) return key;
   // F1 to F16.
   if (name.size() >= 2 && name.size() <= 3 && (name[0] == u'F' || name[0] == u'f')) {
     int n = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -24,6 +25,9 @@ class Error : public std::runtime_error {
 
 // The error that 16-bit and byte conversions raise when a value does not fit.
 Error OverflowError();
+
+// Comparison of texts that differ only in the case of ASCII letters (names, keys).
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
 
 // UTF-8 <-> UTF-16 for tests, logs and file names; lossless for valid input.
 std::string ToUtf8(std::u16string_view text);

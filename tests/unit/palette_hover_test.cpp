@@ -74,6 +74,9 @@ TEST_F(Hover, LabelKeepsAtMostFiftyCharacters) {
     W().label().SetCaption(std::u16string(n, u'a') + u"&");
     EXPECT_EQ(Label().size(), std::min<size_t>(n + 1, 50));
   }
+  // A pair that would be split at the cut goes whole.
+  W().label().SetCaption(std::u16string(49, u'a') + u"\U0001F600tail");
+  EXPECT_EQ(Label(), std::u16string(49, u'a'));
 }
 
 TEST_F(Hover, RightReleaseOnWindowOrLabelOpensTheMenu) {

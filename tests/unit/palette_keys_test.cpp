@@ -119,7 +119,26 @@ TEST_F(Keys, EnterFollowsOnlyTheExactCreditLine) {
   keyboard.sent.clear();
   form.tbSmiley_ButtonClick(3);
   EXPECT_EQ(keyboard.sent.back(), u"{enter}");
+  windows.last->tmrTranslucent().SetInterval(5000);
+  windows.last->tmrTranslucent().SetEnabled(false);
   form.tbSmiley_ButtonClick(2);
   EXPECT_EQ(keyboard.sent.back(), u"");
   EXPECT_EQ(windows.last->tmrTranslucent().Interval(), 500u);
+  EXPECT_TRUE(windows.last->tmrTranslucent().Enabled());
+}
+
+TEST_F(Keys, AClickHandledWhileASmileyIsSentIsTypedAfterIt) {
+  Start();
+  user32.activeWindow = kChat;
+  loop.Advance(500);
+  user32.activatesOnRaise = false;  // the target is slow to come to the front
+  user32.foreground = kPalette;
+  loop.onDoEvents = [&] { form.tbSmiley_ButtonClick(3); };  // a second click, queued
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(keyboard.sent,
+            (std::vector<std::u16string>{u"{:}{)}", palette::CreditLine, u"{enter}"}));
+  // Nothing is left queued for the next click.
+  form.tbSmiley_ButtonClick(2);
+  EXPECT_EQ(keyboard.sent.back(), u"");
+  EXPECT_EQ(keyboard.sent.size(), 4u);
 }

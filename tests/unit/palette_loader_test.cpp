@@ -85,6 +85,12 @@ TEST_F(Loader, NoPictureOrOneGiveOnlyTheCreditButton) {
     EXPECT_EQ(images.Count(), n);
     EXPECT_TRUE(boxes.shown.empty());
   }
+  EXPECT_EQ(files.opened, 2u);  // opened (and closed) although no line is needed
+  EXPECT_EQ(files.closed, 2u);
+  EXPECT_EQ(files.bytesRead, 0u);
+  files.files.erase(kIni);
+  Load();
+  EXPECT_EQ(boxes.shown.size(), 1u);  // it must be there all the same
 }
 
 TEST_F(Loader, PicturesAreTakenInCaseInsensitiveNameOrder) {
@@ -98,6 +104,7 @@ TEST_F(Loader, PicturesAreTakenInCaseInsensitiveNameOrder) {
 
 TEST_F(Loader, OrderingUpperCasesBeyondAscii) {
   EXPECT_EQ(palette::UpperForOrdering(u"a\u00e9\u00ff\u0101\u03b1\u0430_"), u"A\u00c9\u0178\u0100\u0391\u0410_");
+  EXPECT_EQ(palette::UpperForOrdering(u"\u00b5\u03c2\u03ac\u03ad\u03cc\u03ce\u0451"), u"\u039c\u03a3\u0386\u0388\u038c\u038f\u0401");
   // '_' sorts after upper-case letters, as on NTFS.
   SmileySet({"a_.gif", "AB.gif", "z.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   Load();
@@ -202,4 +209,24 @@ TEST_F(Loader, ManyPicturesAreCappedAt32767) {
   EXPECT_EQ(toolbar.buttons.back().image, 32767);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"32767"), std::u16string::npos);
+}
+
+TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"plain", "a\xc3\xa9\xe2\x98\xba", u"a\u00e9\u263a"},
+      {"astral", "\xf0\x9f\x98\x80", u"\U0001F600"},
+      {"overlong NUL", "\xc0\x80", u"\uFFFD"},
+      {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD"},
+      {"cut short", "a\xe2\x98", u"a\uFFFD\uFFFD"},
+      {"stray continuation", "\x80z", u"\uFFFDz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::FromUtf8(c.in), c.out);
+  }
 }

@@ -24,10 +24,11 @@ TEST_F(Startup, SecondInstanceShowsTheMessageAndEnds) {
 
 TEST_F(Startup, RunsItsStepsInOrder) {
   ASSERT_TRUE(form.Form_Initialize());
-  // Window first (both timers run from then on), options, layered opaque, topmost, set.
+  // The first option, then the window (both timers run from then on), the second option,
+  // layered and opaque, topmost, the smiley set.
   std::vector<std::string> expected = {
-      "CreateWindow",
       "GetSetting(Quorvane,Grinlet 2.0,Transparency)",
+      "CreateWindow",
       "GetSetting(Quorvane,Grinlet 2.0,AlwaysOnTop)",
       "GetWindowLongA(4096,-20)",
       "SetWindowLongA(4096,-20,524288)",

@@ -81,7 +81,14 @@ TEST_F(Close, RoadsOutOfTheTray) {
     EXPECT_EQ(fx.windows.last->visible, road.shown);
     EXPECT_EQ(fx.windows.last->destroyed, road.ended);
     EXPECT_EQ(form.m_bExiting, road.ended);
-    if (road.shown) EXPECT_EQ(fx.user32.alpha[fakes::FakePaletteWindow::kHwnd], 255);
+    // Faded becomes Resting: opaque first, then shown, and the fade timer left alone.
+    EXPECT_FALSE(fx.windows.last->tmrTranslucent().Enabled());
+    if (road.shown) {
+      EXPECT_EQ(fx.user32.alpha[fakes::FakePaletteWindow::kHwnd], 255);
+      auto& c = fx.log.calls;
+      auto opaque = std::find(c.begin(), c.end(), "SetLayeredWindowAttributes(4096,0,255,2)");
+      EXPECT_LT(opaque, std::find(c.begin(), c.end(), "Show"));
+    }
     // The stacking is applied again after the icon is gone.
     auto calls = fx.log.calls;
     auto unload = std::find(calls.begin(), calls.end(), "tray1.Unload");
@@ -167,8 +174,12 @@ TEST_F(Close, SessionEndEndsTheProgramAndRemovesTheIcon) {
     ASSERT_TRUE(form.Form_Initialize());
     form.ShowStartupWindow();
     if (inTray) fx.windows.last->Unload();
+    auto tray = fx.trays.last.lock();
     form.Form_EndSession();
     EXPECT_TRUE(fx.windows.last->destroyed);
-    if (inTray) EXPECT_TRUE(fx.trays.last.lock() == nullptr);
+    if (inTray) {
+      EXPECT_TRUE(tray->unloaded);
+      EXPECT_EQ(form.trayIcon, nullptr);
+    }
   }
 }

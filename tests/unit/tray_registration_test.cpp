@@ -221,10 +221,17 @@ TEST(TrayTexts, TimeOutOutsideTheLongRangeIsAnErrorWithoutACall) {
     SCOPED_TRACE(testing::Message() << std::hex << version);
     fakes::FakeTrayRig rig;
     rig.Load(version);
-    EXPECT_THROW(rig.form->ShowBalloonTip(u"m", u"t", 1, 3e9), platform::Error);
+    EXPECT_THROW(rig.form->ShowBalloonTip(u"kept", u"t", 1, 3e9), platform::Error);
     EXPECT_TRUE(rig.shell.calls.empty());
+    // The texts were stored before the time-out failed: the next call carries them.
+    rig.form->SetToolTip(u"tip");
+    const fakes::ShellCall& tip = rig.shell.calls.at(0);
+    if (tip.wide)
+      EXPECT_EQ(std::memcmp(tip.w.szInfo, "k\0e\0p\0t\0\0\0", 10), 0);
+    else
+      EXPECT_STREQ(tip.a.szInfo, "kept");
     rig.form->ShowBalloonTip(u"m", u"t", 1, 2.5);  // rounds half to even
-    const fakes::ShellCall& c = rig.shell.calls.at(0);
+    const fakes::ShellCall& c = rig.shell.calls.at(1);
     EXPECT_EQ(c.wide ? c.w.uTimeout : c.a.uTimeout, 2u);
   }
 }
