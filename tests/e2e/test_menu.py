@@ -199,9 +199,7 @@ def test_menu_options(s):
     menu = open_menu(s, *on_label)
     assert check_marks(s, menu) == (False, False), check_marks(s, menu)
     choose(s, menu, "Transparency")
-    clicked = time.monotonic()
     wait_for(lambda: s.window()["alpha"] == TRANSLUCENT, 2.5, "the fade on turning Transparency on")
-    faded = time.monotonic() - clicked
     assert s.reg_query("Transparency") == "True"
     assert label(s) == CREDIT_LINE[:50], label(s)
 
@@ -216,7 +214,7 @@ def test_menu_options(s):
     s.start_grinlet()
     assert s.window()["topmost"]
     menu = open_menu(s, *on_label)
-    assert check_marks(s, menu) == (True, True), (check_marks(s, menu), "fade took %.1f s" % faded)
+    assert check_marks(s, menu) == (True, True), check_marks(s, menu)
     s.key("Escape")
     s.wait_no_menu()
 
