@@ -1,11 +1,10 @@
 """Closing the palette into the tray and coming back: the icon, its balloon and menu,
 restoring by double click or menu, the about box, Exit, and a second start meanwhile."""
-import os
 import subprocess
 import time
 
 import harness
-from harness import PALETTE_TITLE, APP_TITLE, ARTIFACTS
+from harness import PALETTE_TITLE, APP_TITLE
 
 CREDIT_LINE = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
 TRAY_FORM_TITLE = "Sys Tray Interface"
@@ -42,6 +41,8 @@ def hidden_in_tray(s, proc, what):
     w = s.window()
     assert w and not w["visible"], (what, "the palette is hidden, not destroyed", w)
     centre = the_icon(s)
+    forms = harness.probe("window", TRAY_FORM_TITLE)
+    assert len(forms) == 1, (what, "tray forms:", len(forms))
     assert s.tray()["count"] == 1, what
     return centre
 
@@ -53,6 +54,13 @@ def restored(s, what, topmost=True, timeout=harness.TIMEOUT):
     assert w["layered"] and w["alpha"] == 255, (what, w["alpha"])
     assert w["topmost"] == topmost, (what, "topmost", w["topmost"])
     return w
+
+
+def start_steady(s):
+    """Starts with Transparency off: no fade can come between a restore and the look at
+    its alpha."""
+    s.reg_set("Transparency", "False")
+    return s.start_grinlet()
 
 
 def close_box(s):
@@ -70,7 +78,8 @@ def alt_f4(s):
 
 
 def wm_close(s):
-    s.close(PALETTE_TITLE)
+    """WM_CLOSE from another process, as the system would send it."""
+    assert harness.probe("close", PALETTE_TITLE)[0].get("ok"), "no palette window to close"
 
 
 def double_left(s):
@@ -153,12 +162,11 @@ class known_fault:
 # --- scenarios -------------------------------------------------------------------------
 
 def test_close_box_balloon_and_menu(s):
-    proc = s.start_grinlet()
+    proc = start_steady(s)
     assert s.tray()["count"] == 0
-    assert s.ink(BALLOON_STRIP) == 0, "nothing drawn above the tray before the close"
+    harness.wait_for(lambda: s.ink(BALLOON_STRIP) == 0, what="an empty desktop above the tray")
     close_box(s)
     x, y = hidden_in_tray(s, proc, "close box")
-    assert len(harness.probe("window", TRAY_FORM_TITLE)) == 1, "one tray form"
     harness.wait_for(lambda: s.ink(BALLOON_STRIP) > 300, what="the balloon above the tray")
     tip = s.window(BALLOON_TEXT)  # Wine's balloon window carries the message as its title
     assert tip and tip["visible"], "a balloon with the message %r" % BALLOON_TEXT
@@ -203,7 +211,7 @@ def test_close_box_balloon_and_menu(s):
 
 
 def test_close_and_restore_ways(s):
-    proc = s.start_grinlet()
+    proc = start_steady(s)
     cases = [  # how it goes to the tray, how it comes back
         (close_box, double_left),
         (alt_f4, menu_show),
@@ -225,7 +233,7 @@ def test_close_and_restore_ways(s):
 def test_right_double_click(s):
     # Known fault: the right press opens the menu, whose loop then takes the second
     # press, so the shell never reports the right double click and the menu stays open.
-    proc = s.start_grinlet()
+    proc = start_steady(s)
     close_box(s)
     hidden_in_tray(s, proc, "close box")
     with known_fault("a right double click opens the menu instead of restoring"):
@@ -237,21 +245,20 @@ def test_right_double_click(s):
 
 
 def test_close_while_in_tray(s):
-    proc = s.start_grinlet()
+    proc = start_steady(s)
     close_box(s)
     hidden_in_tray(s, proc, "close box")
     for _ in range(2):
         wm_close(s)
     time.sleep(SETTLE)
     hidden_in_tray(s, proc, "WM_CLOSE while in the tray")
-    assert len(harness.probe("window", TRAY_FORM_TITLE)) == 1, "one tray form"
     double_left(s)
     restored(s, "double click after the extra closes")
 
 
 def test_restore_not_topmost(s):
     s.reg_set("AlwaysOnTop", "False")
-    proc = s.start_grinlet()
+    proc = start_steady(s)
     assert not s.window()["topmost"]
     for restore in (double_left, menu_show):
         close_box(s)
@@ -262,6 +269,7 @@ def test_restore_not_topmost(s):
 
 def test_faded_in_tray_restores_opaque(s):
     proc = s.start_grinlet()
+    assert s.window()["alpha"] == 255
     close_box(s)
     hidden_in_tray(s, proc, "close box")
     # The fade timer runs on while hidden: the palette turns translucent in the tray.
@@ -272,7 +280,7 @@ def test_faded_in_tray_restores_opaque(s):
 
 
 def test_tray_exit(s):
-    proc = s.start_grinlet()
+    proc = start_steady(s)
     wm_close(s)
     hidden_in_tray(s, proc, "WM_CLOSE")
     pick(s, "exit")
@@ -283,7 +291,7 @@ def test_tray_exit(s):
 
 
 def test_second_start_while_in_tray(s):
-    first = s.start_grinlet()
+    first = start_steady(s)
     close_box(s)
     hidden_in_tray(s, first, "close box")
     second = s.start(s.exe, name="second grinlet")
