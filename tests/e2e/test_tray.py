@@ -178,8 +178,8 @@ def test_close_box_balloon_and_menu(s):
     assert not any(m["found"] for m in harness.probe("menu")), "a left click opened a menu"
     assert not s.window()["visible"] and s.tray()["count"] == 1
 
-    # The right button opens the menu, right above the icon. (A press held until the
-    # menu shows leaves it deaf to the mouse under Wine: press and release at once.)
+    # The right button opens the menu, right above the icon. Press and release at once:
+    # under Wine a menu opened while the press is still held stays deaf to the mouse.
     m = open_menu(s)
     l, t, r, b = m["rect"]
     assert b <= y and l < x <= r + 12, (m["rect"], (x, y))
@@ -231,8 +231,9 @@ def test_close_and_restore_ways(s):
 
 
 def test_right_double_click(s):
-    # Known fault: the right press opens the menu, whose loop then takes the second
-    # press, so the shell never reports the right double click and the menu stays open.
+    # Known fault: the first right press opens the menu at once, whose loop then takes
+    # the second press, so the shell never reports the right double click (it does, to a
+    # window that opens no menu) and the menu stays open instead of the palette coming back.
     proc = start_steady(s)
     close_box(s)
     hidden_in_tray(s, proc, "close box")
