@@ -172,6 +172,12 @@ def test_close_box_balloon_and_menu(s):
     assert tip and tip["visible"], "a balloon with the message %r" % BALLOON_TEXT
     s.screenshot("balloon")
 
+    # Resting on the icon shows its tip.
+    s.move(x - 4, y)
+    s.move(x, y)
+    tip = lambda: any(w["visible"] for w in harness.probe("window", "Grinlet", "tooltips_class32"))
+    harness.wait_for(tip, what="the icon's tip \"Grinlet\"")
+
     # A left click opens nothing and does not restore.
     s.click(x, y, button=1)
     time.sleep(SETTLE)
