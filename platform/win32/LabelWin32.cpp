@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/win32/Win32Util.h"
+
 namespace win32 {
 
 namespace {
@@ -44,6 +46,10 @@ void LabelWin32::SetCaption(const std::u16string& text) {
 }
 
 LRESULT CALLBACK LabelWin32::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return platform::win32::GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
+}
+
+LRESULT LabelWin32::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LabelWin32* self;
   if (message == WM_NCCREATE) {
     self = static_cast<LabelWin32*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);

@@ -10,6 +10,7 @@
 #include "platform/win32/PaletteWindowMetrics.h"
 #include "platform/win32/ToolbarImageListWin32.h"
 #include "platform/win32/ToolbarWin32.h"
+#include "platform/win32/Win32Util.h"
 
 namespace win32 {
 
@@ -107,6 +108,7 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   void PopupMenu() override;
 
  private:
+  static LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnClose();
   void OnDestroy();
@@ -208,6 +210,10 @@ void PaletteWindowWin32::PopupMenu() {
 
 LRESULT CALLBACK PaletteWindowWin32::WndProc(HWND hwnd, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
+  return platform::win32::GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
+}
+
+LRESULT PaletteWindowWin32::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   PaletteWindowWin32* self;
   if (message == WM_NCCREATE) {
     self = static_cast<PaletteWindowWin32*>(

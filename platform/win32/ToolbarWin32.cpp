@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 #include "platform/win32/ToolbarImageListWin32.h"
+#include "platform/win32/Win32Util.h"
 
 namespace win32 {
 
@@ -171,12 +172,14 @@ void ToolbarWin32::FitHeight() {
 
 LRESULT CALLBACK ToolbarWin32::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
-  if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-    reinterpret_cast<ToolbarWin32*>(self)->hwnd_ = nullptr;
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-  }
-  return reinterpret_cast<ToolbarWin32*>(self)->HandleMessage(message, wParam, lParam);
+  return platform::win32::GuardedDispatch([&]() -> LRESULT {
+    if (message == WM_NCDESTROY) {
+      RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+      reinterpret_cast<ToolbarWin32*>(self)->hwnd_ = nullptr;
+      return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    return reinterpret_cast<ToolbarWin32*>(self)->HandleMessage(message, wParam, lParam);
+  });
 }
 
 LRESULT ToolbarWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/Win32Util.h"
+
 namespace platform::win32 {
 
 namespace {
-
-Handle FromHandle(void* handle) { return static_cast<Handle>(reinterpret_cast<UINT_PTR>(handle)); }
 
 HICON WindowIcon(HINSTANCE instance) {
   HICON icon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -60,14 +60,17 @@ Win32TrayWindow::Win32TrayWindow(HINSTANCE instance, platform::TrayWindowEvents&
 }
 
 LRESULT CALLBACK Win32TrayWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<Win32TrayWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Win32TrayWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-  return self->HandleMessage(hwnd, msg, wParam, lParam);
+  return GuardedDispatch([&] {
+    if (msg == WM_NCCREATE) {
+      auto* self =
+          static_cast<Win32TrayWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      self->hwnd_ = hwnd;
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32TrayWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    return self->HandleMessage(hwnd, msg, wParam, lParam);
+  });
 }
 
 // The form may release this window inside an event: after raising, touch nothing.

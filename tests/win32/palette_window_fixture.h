@@ -25,6 +25,8 @@ class RecordingEvents : public platform::PaletteEvents {
   std::vector<std::string> calls;
   std::function<void(bool&)> onUnload;
   std::function<void()> onLabelChange;
+  // Runs after every call is recorded, with its name.
+  std::function<void(const std::string&)> onCall;
 
   int Count(const std::string& name) const {
     int n = 0;
@@ -41,12 +43,13 @@ class RecordingEvents : public platform::PaletteEvents {
   void Form_Unload(bool& cancel) override {
     calls.push_back("Form_Unload");
     if (onUnload) onUnload(cancel);
+    Raised("Form_Unload");
   }
-  void Form_EndSession() override { calls.push_back("Form_EndSession"); }
-  void tmrForm_Timer() override { calls.push_back("tmrForm_Timer"); }
-  void tmrTranslucent_Timer() override { calls.push_back("tmrTranslucent_Timer"); }
+  void Form_EndSession() override { Record("Form_EndSession"); }
+  void tmrForm_Timer() override { Record("tmrForm_Timer"); }
+  void tmrTranslucent_Timer() override { Record("tmrTranslucent_Timer"); }
   void tbSmiley_ButtonClick(std::int16_t index) override {
-    calls.push_back("tbSmiley_ButtonClick " + std::to_string(index));
+    Record("tbSmiley_ButtonClick " + std::to_string(index));
   }
   void tbSmiley_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("tbSmiley_MouseMove", b, s, x, y);
@@ -54,6 +57,7 @@ class RecordingEvents : public platform::PaletteEvents {
   void lblHoverDesc_Change() override {
     calls.push_back("lblHoverDesc_Change");
     if (onLabelChange) onLabelChange();
+    Raised("lblHoverDesc_Change");
   }
   void lblHoverDesc_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("lblHoverDesc_MouseMove", b, s, x, y);
@@ -61,32 +65,45 @@ class RecordingEvents : public platform::PaletteEvents {
   void lblHoverDesc_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("lblHoverDesc_MouseUp", b, s, x, y);
   }
-  void mnuTransparency_Click() override { calls.push_back("mnuTransparency_Click"); }
-  void mnuAlwaysOnTop_Click() override { calls.push_back("mnuAlwaysOnTop_Click"); }
-  void mnuExit_Click() override { calls.push_back("mnuExit_Click"); }
+  void mnuTransparency_Click() override { Record("mnuTransparency_Click"); }
+  void mnuAlwaysOnTop_Click() override { Record("mnuAlwaysOnTop_Click"); }
+  void mnuExit_Click() override { Record("mnuExit_Click"); }
 
  private:
+  void Record(const std::string& call) {
+    calls.push_back(call);
+    Raised(call);
+  }
+  // A copy: the hook may replace itself.
+  void Raised(const std::string& call) {
+    if (auto hook = onCall) hook(call);
+  }
   void Mouse(const char* name, std::int16_t b, std::int16_t s, float x, float y) {
     std::ostringstream out;
     out << name << ' ' << b << ' ' << s << ' ' << x << ' ' << y;
-    calls.push_back(out.str());
+    Record(out.str());
   }
 };
 
 // Dispatches messages for about ms milliseconds, or until done() holds. A WM_QUIT left
-// by a destroyed palette is dropped.
-inline void Pump(DWORD ms, const std::function<bool()>& done = nullptr) {
+// by a destroyed palette is dropped; the result tells whether one was.
+inline bool Pump(DWORD ms, const std::function<bool()>& done = nullptr) {
   const DWORD start = GetTickCount();
+  bool quit = false;
   do {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        continue;
+      }
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    if (done && done()) return;
+    if (done && done()) return quit;
     Sleep(5);
   } while (GetTickCount() - start < ms);
+  return quit;
 }
 
 inline bool TakeQuit() {

@@ -22,6 +22,8 @@ constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 #include <string>
 #include <thread>
 
+#include "tests/win32/message_box_watch.h"
+
 namespace {
 
 using platform::Handle;
@@ -92,35 +94,6 @@ TEST_F(ServicesUser32, GuiThreadInfoFillsOnSuccessOnly) {
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
   ::SetForegroundWindow(window);
   EXPECT_EQ(user32.GetForegroundWindow(), H(window));
-}
-
-// Finds the box from another thread, reads it and presses OK.
-struct BoxSeen {
-  std::atomic<HWND> box{nullptr};
-  std::wstring text, caption;
-  HWND owner = nullptr;
-};
-
-std::thread WatchForBox(BoxSeen& seen) {
-  return std::thread([&seen] {
-    for (int i = 0; i < 500; ++i) {
-      HWND found = ::FindWindowW(L"#32770", L"Grinlet");
-      DWORD pid = 0;
-      if (found) ::GetWindowThreadProcessId(found, &pid);
-      if (found && pid == ::GetCurrentProcessId()) {
-        wchar_t buffer[256] = {};
-        ::GetDlgItemTextW(found, 0xFFFF, buffer, 256);  // the prompt's static control
-        seen.text = buffer;
-        ::GetWindowTextW(found, buffer, 256);
-        seen.caption = buffer;
-        seen.owner = ::GetWindow(found, GW_OWNER);
-        seen.box = found;
-        ::PostMessageW(found, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      ::Sleep(20);
-    }
-  });
 }
 
 TEST_F(ServicesUser32, MessageBoxCarriesTheTitleAndIsOwnedByTheActiveWindow) {
