@@ -4,14 +4,11 @@
 
 #include <vector>
 
+#include "platform/win32/Win32Util.h"
+
 namespace platform::win32 {
 
 namespace {
-
-// wchar_t is 16 bits on Windows, so UTF-16 passes to the wide calls as it is.
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 std::u16string SettingsKey(const std::u16string& app, const std::u16string& section) {
   return u"Software\\" + app + u"\\" + section;
@@ -136,8 +133,7 @@ bool Win32AppInfo::PrevInstance() {
 }
 
 int Win32MessageBoxes::MsgBox(const std::u16string& prompt, std::uint32_t style) {
-  return ::MessageBoxW(::GetActiveWindow(), Wide(prompt), Wide(title_),
-                       style | MB_SETFOREGROUND);
+  return ShowMessageBox(prompt, title_, style);
 }
 
 }  // namespace platform::win32

@@ -51,7 +51,8 @@ class Win32AppInfo : public platform::AppInfo {
 class Win32MessageBoxes : public platform::MessageBoxes {
  public:
   explicit Win32MessageBoxes(std::u16string title = u"Grinlet") : title_(std::move(title)) {}
-  // Owned by this thread's active window, if any, so that the box stays above the palette.
+  // Of no owner: the active window may be the hidden tray window, which a double-click on
+  // the icon destroys, or another program's. Task-modal and topmost instead.
   int MsgBox(const std::u16string& prompt, std::uint32_t style) override;
 
  private:

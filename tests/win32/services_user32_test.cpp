@@ -96,17 +96,20 @@ TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
   EXPECT_EQ(user32.GetForegroundWindow(), H(window));
 }
 
-TEST_F(ServicesUser32, MessageBoxCarriesTheTitleAndIsOwnedByTheActiveWindow) {
+TEST_F(ServicesUser32, MessageBoxCarriesTheTitleAndDisablesTheThreadsWindows) {
   Win32MessageBoxes boxes;
   BoxSeen seen;
-  std::thread watcher = WatchForBox(seen);
+  std::thread watcher = WatchForBox(seen, window);
   int pressed = boxes.MsgBox(u"An Instance of Grinlet 2.0 is already running.",
                              seam::kExclamation);
   watcher.join();
   ASSERT_NE(seen.box.load(), nullptr) << "no box seen";
   EXPECT_EQ(seen.text, L"An Instance of Grinlet 2.0 is already running.");
   EXPECT_EQ(seen.caption, L"Grinlet");
-  EXPECT_EQ(seen.owner, window);
+  // No owner, so it outlives whatever window was active; task-modal in its place.
+  EXPECT_EQ(seen.owner, nullptr);
+  EXPECT_FALSE(seen.watchedEnabled);
+  EXPECT_TRUE(::IsWindowEnabled(window));
   EXPECT_EQ(pressed, IDOK);
 }
 
