@@ -41,7 +41,13 @@ ToolbarWin32::ToolbarWin32(HWND parent, HINSTANCE instance, int id, int width, i
 }
 
 void ToolbarWin32::ApplyButtonSize() {
-  SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(ImageListWin32::kSize, ImageListWin32::kSize));
+  constexpr int picture = ImageListWin32::kSize;
+  SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(picture, picture));
+  // Under visual styles a button is its picture plus the padding, whatever
+  // TB_SETBUTTONSIZE asked for: make the two agree.
+  SendMessageW(hwnd_, TB_SETPADDING, 0,
+               MAKELPARAM(std::max<LONG>(0, buttonSize_.cx - picture),
+                          std::max<LONG>(0, buttonSize_.cy - picture)));
   SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonSize_.cx, buttonSize_.cy));
 }
 

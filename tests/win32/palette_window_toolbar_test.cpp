@@ -55,6 +55,10 @@ TEST_F(PaletteWindowTest, ButtonSizeIs29By28AtNormalDpi) {
   AddButtons(1);
   EXPECT_FLOAT_EQ(palette->tbSmiley().ButtonWidth(), 435.0f);
   EXPECT_FLOAT_EQ(palette->tbSmiley().ButtonHeight(), 420.0f);
+  // Visual styles size a button as picture plus padding: 22 + 7 by 22 + 6. Wine clamps
+  // the padding to the edge metrics and sizes the button by TB_SETBUTTONSIZE alone.
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+  if (!wine) EXPECT_EQ(SendMessageW(toolbar, TB_GETPADDING, 0, 0), MAKELONG(7, 6));
   // Attaching the image list must not change it.
   palette->tbSmiley().SetImageList(palette->imgListSmiley());
   EXPECT_FLOAT_EQ(palette->tbSmiley().ButtonWidth(), 435.0f);
