@@ -40,9 +40,10 @@ constexpr UINT kMnuExit = 103;
 
 const char16_t kLabelCaption[] = u"right-click here for more options";
 
+// Not shared: a shared load hands back whatever size of the icon was loaded first.
+// The caller destroys it.
 HICON LoadProgramIcon(HINSTANCE instance, int id, int size) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size,
-                                       LR_SHARED));
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
 }
 
 HICON DefaultIcon() { return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)); }
@@ -52,9 +53,7 @@ void RegisterPaletteClass(HINSTANCE instance, WNDPROC proc) {
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  if (!wc.hIcon) wc.hIcon = DefaultIcon();
-  wc.hIconSm = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
+  // No class icons: each window sets its own, with WM_SETICON.
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kPaletteClassName;
@@ -95,7 +94,8 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   platform::MenuItem& mnuTransparency() override { return mnuTransparency_; }
   platform::MenuItem& mnuAlwaysOnTop() override { return mnuAlwaysOnTop_; }
   platform::Handle imgIconHandle() const override {
-    return static_cast<platform::Handle>(reinterpret_cast<std::uintptr_t>(imgIcon_));
+    return static_cast<platform::Handle>(
+        reinterpret_cast<std::uintptr_t>(imgIcon_ ? imgIcon_ : DefaultIcon()));
   }
   void Show() override {
     if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
@@ -135,6 +135,8 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   ImageListWin32 imgListSmiley_;
   std::unique_ptr<ToolbarWin32> tbSmiley_;
   std::unique_ptr<LabelWin32> lblHoverDesc_;
+  // Ours, destroyed with this object (the tray shows imgIcon until then).
+  HICON smallIcon_ = nullptr;
   HICON imgIcon_ = nullptr;
 };
 
@@ -149,11 +151,11 @@ PaletteWindowWin32::PaletteWindowWin32(HINSTANCE instance, platform::PaletteEven
   AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
   CreateWindowExW(kExStyle, kPaletteClassName, kCaption, kStyle, rc.left, rc.top,
                   rc.right - rc.left, rc.bottom - rc.top, owner_, nullptr, instance, this);
-  HICON small = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
-  HICON big = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
+  HICON big = LoadIconW(instance, MAKEINTRESOURCEW(1));  // shared, of the standard size
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big ? big : DefaultIcon()));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(small ? small : big ? big : DefaultIcon()));
+               reinterpret_cast<LPARAM>(smallIcon_ ? smallIcon_ : big ? big : DefaultIcon()));
   CreateControls(instance);
   tmrForm_.Attach(hwnd_);
   tmrTranslucent_.Attach(hwnd_);
@@ -185,7 +187,6 @@ void PaletteWindowWin32::CreateControls(HINSTANCE instance) {
   const int small = GetSystemMetrics(SM_CXSMICON);
   imgIcon_ = LoadProgramIcon(instance, 2, small);
   if (!imgIcon_) imgIcon_ = LoadProgramIcon(instance, 1, small);
-  if (!imgIcon_) imgIcon_ = DefaultIcon();
 }
 
 PaletteWindowWin32::~PaletteWindowWin32() {
@@ -193,6 +194,8 @@ PaletteWindowWin32::~PaletteWindowWin32() {
   if (hwnd_) DestroyWindow(hwnd_);
   if (owner_) DestroyWindow(owner_);
   DestroyMenu(mnuPopup_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
+  if (imgIcon_) DestroyIcon(imgIcon_);
 }
 
 void PaletteWindowWin32::Unload() {
