@@ -2,7 +2,13 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace platform::win32 {
+
+// Handed to GetGUIThreadInfo as it is.
+static_assert(sizeof(GuiThreadInfo) == sizeof(GUITHREADINFO));
+static_assert(offsetof(GuiThreadInfo, hwndActive) == offsetof(GUITHREADINFO, hwndActive));
 
 namespace {
 
