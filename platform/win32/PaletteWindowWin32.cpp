@@ -115,7 +115,7 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   void OnNcDestroy();
   void OnTimer(UINT_PTR id);
   void OnCommand(int id, HWND from);
-  LRESULT OnNotify(NMHDR* header);
+  LRESULT OnNotify(WPARAM wParam, NMHDR* header);
   void OnMouseMove(WPARAM keys, LPARAM lParam);
   void OnMouseUp(UINT message, WPARAM keys, LPARAM lParam);
   void OnEndSession(bool ending);
@@ -250,7 +250,7 @@ LRESULT PaletteWindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
       OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_NOTIFY:
-      return OnNotify(reinterpret_cast<NMHDR*>(lParam));
+      return OnNotify(wParam, reinterpret_cast<NMHDR*>(lParam));
     case WM_MOUSEMOVE:
       OnMouseMove(wParam, lParam);
       return 0;
@@ -315,9 +315,9 @@ void PaletteWindowWin32::OnCommand(int id, HWND from) {
   }
 }
 
-LRESULT PaletteWindowWin32::OnNotify(NMHDR* header) {
+LRESULT PaletteWindowWin32::OnNotify(WPARAM wParam, NMHDR* header) {
   if (tbSmiley_ && tbSmiley_->OnNotify(header)) return 0;
-  return DefWindowProcW(hwnd_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(header));
+  return DefWindowProcW(hwnd_, WM_NOTIFY, wParam, reinterpret_cast<LPARAM>(header));
 }
 
 void PaletteWindowWin32::OnMouseMove(WPARAM keys, LPARAM lParam) {

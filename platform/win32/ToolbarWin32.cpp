@@ -61,7 +61,10 @@ bool ToolbarWin32::OnCommand(HWND from, int id) {
 }
 
 bool ToolbarWin32::OnNotify(NMHDR* header) {
-  if (header->code != TTN_GETDISPINFOW) return false;
+  if (header->code != TTN_GETDISPINFOW || !hwnd_) return false;
+  // Another tooltip's ids are not our command ids.
+  HWND tips = reinterpret_cast<HWND>(SendMessageW(hwnd_, TB_GETTOOLTIPS, 0, 0));
+  if (!tips || header->hwndFrom != tips) return false;
   auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
   const int index = static_cast<int>(header->idFrom) - kFirstCommand;
   info->szText[0] = L'\0';

@@ -31,7 +31,8 @@ class ToolbarWin32 : public platform::Toolbar {
   ToolbarWin32& operator=(const ToolbarWin32&) = delete;
 
   HWND Hwnd() const { return hwnd_; }
-  // WM_COMMAND and WM_NOTIFY reaching the parent; true when handled here.
+  // WM_COMMAND and WM_NOTIFY reaching the parent; true when handled here. Tip texts go
+  // to the toolbar's own tooltip only.
   bool OnCommand(HWND from, int id);
   bool OnNotify(NMHDR* header);
 

@@ -58,7 +58,9 @@ TEST_F(PaletteWindowTest, ButtonSizeIs29By28AtNormalDpi) {
   // Visual styles size a button as picture plus padding: 22 + 7 by 22 + 6. Wine clamps
   // the padding to the edge metrics and sizes the button by TB_SETBUTTONSIZE alone.
   const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
-  if (!wine) EXPECT_EQ(SendMessageW(toolbar, TB_GETPADDING, 0, 0), MAKELONG(7, 6));
+  if (!wine) {
+    EXPECT_EQ(SendMessageW(toolbar, TB_GETPADDING, 0, 0), MAKELONG(7, 6));
+  }
   // Attaching the image list must not change it.
   palette->tbSmiley().SetImageList(palette->imgListSmiley());
   EXPECT_FLOAT_EQ(palette->tbSmiley().ButtonWidth(), 435.0f);
@@ -125,6 +127,13 @@ TEST_F(PaletteWindowTest, ButtonsKeepTheirTextsAndTipsComeFromToolTipText) {
     ASSERT_TRUE(info.lpszText);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.lpszText)), c.text);
   }
+  // Some other tooltip asking with the same id gets no answer of ours.
+  NMTTDISPINFOW other{};
+  other.hdr.hwndFrom = hwnd;
+  other.hdr.idFrom = CommandId(2);
+  other.hdr.code = TTN_GETDISPINFOW;
+  SendMessageW(hwnd, WM_NOTIFY, other.hdr.idFrom, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(other.lpszText, nullptr);
 }
 
 TEST_F(PaletteWindowTest, ImagesIndexTheAttachedListFromOne) {
