@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace platform::win32 {
+
 void Win32EventLoop::DoEvents() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -32,3 +34,5 @@ int RunEventLoop() {
   }
   return static_cast<int>(msg.wParam);
 }
+
+}  // namespace platform::win32

@@ -4,6 +4,8 @@
 
 #include "platform/Services.h"
 
+namespace platform::win32 {
+
 class Win32EventLoop : public platform::EventLoop {
  public:
   // Dispatches the queued messages; a WM_QUIT met here is put back for the main loop.
@@ -19,3 +21,5 @@ class Win32EventLoop : public platform::EventLoop {
 
 // Runs the main message loop until WM_QUIT and returns its exit code.
 int RunEventLoop();
+
+}  // namespace platform::win32

@@ -4,15 +4,7 @@
 
 #include "platform/win32/Win32Util.h"
 
-namespace win32 {
-
-namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-}  // namespace
+namespace platform::win32 {
 
 void LabelWin32::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
@@ -46,7 +38,7 @@ void LabelWin32::SetCaption(const std::u16string& text) {
 }
 
 LRESULT CALLBACK LabelWin32::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return platform::win32::GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
+  return GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
 }
 
 LRESULT LabelWin32::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,4 +104,4 @@ void LabelWin32::OnMouseUp(UINT message, WPARAM keys, LPARAM lParam) {
   if (handlers_.mouseUp) handlers_.mouseUp(MouseArgsAt(ReleasedButton(message), keys, lParam, dpi_));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

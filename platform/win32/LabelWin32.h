@@ -9,7 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/win32/PaletteWindowMetrics.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 inline constexpr wchar_t kLabelClassName[] = L"GrinletLabel";
 
@@ -29,7 +29,6 @@ class LabelWin32 : public platform::Label {
   LabelWin32(const LabelWin32&) = delete;
   LabelWin32& operator=(const LabelWin32&) = delete;
 
-  HWND Hwnd() const { return hwnd_; }
   std::u16string Caption() const override { return caption_; }
   void SetCaption(const std::u16string& text) override;
 
@@ -47,4 +46,4 @@ class LabelWin32 : public platform::Label {
   LabelHandlers handlers_;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

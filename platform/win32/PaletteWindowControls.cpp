@@ -1,6 +1,6 @@
 #include "platform/win32/PaletteWindowControls.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 void PaletteTimer::Attach(HWND hwnd) {
   hwnd_ = hwnd;
@@ -37,4 +37,4 @@ void PaletteMenuItem::SetChecked(bool checked) {
   CheckMenuItem(menu_, id_, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

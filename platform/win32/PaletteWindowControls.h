@@ -6,14 +6,13 @@
 
 #include "platform/Controls.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 // A window timer: WM_TIMER with this id reaches the window it is attached to.
 class PaletteTimer : public platform::Timer {
  public:
   PaletteTimer(UINT_PTR id, std::uint32_t interval) : id_(id), interval_(interval) {}
 
-  UINT_PTR Id() const { return id_; }
   // Starts counting on the window, or forgets it (nullptr) once the window is gone.
   void Attach(HWND hwnd);
 
@@ -42,4 +41,4 @@ class PaletteMenuItem : public platform::MenuItem {
   UINT id_;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

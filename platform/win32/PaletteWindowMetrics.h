@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace win32 {
+namespace platform::win32 {
 
 // The screen resolution; places and mouse coordinates are in twips (1/1440 inch).
 struct Dpi {
@@ -69,4 +69,4 @@ inline std::int16_t ReleasedButton(UINT message) {
   }
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -12,7 +12,7 @@
 #include "platform/win32/ToolbarWin32.h"
 #include "platform/win32/Win32Util.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 namespace {
 
@@ -83,9 +83,7 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
 
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  platform::Handle hWnd() const override {
-    return static_cast<platform::Handle>(reinterpret_cast<std::uintptr_t>(hwnd_));
-  }
+  platform::Handle hWnd() const override { return FromHandle(hwnd_); }
   platform::Timer& tmrForm() override { return tmrForm_; }
   platform::Timer& tmrTranslucent() override { return tmrTranslucent_; }
   platform::ImageList& imgListSmiley() override { return imgListSmiley_; }
@@ -94,8 +92,7 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   platform::MenuItem& mnuTransparency() override { return mnuTransparency_; }
   platform::MenuItem& mnuAlwaysOnTop() override { return mnuAlwaysOnTop_; }
   platform::Handle imgIconHandle() const override {
-    return static_cast<platform::Handle>(
-        reinterpret_cast<std::uintptr_t>(imgIcon_ ? imgIcon_ : DefaultIcon()));
+    return FromHandle(imgIcon_ ? imgIcon_ : DefaultIcon());
   }
   void Show() override {
     if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
@@ -213,7 +210,7 @@ void PaletteWindowWin32::PopupMenu() {
 
 LRESULT CALLBACK PaletteWindowWin32::WndProc(HWND hwnd, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-  return platform::win32::GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
+  return GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
 }
 
 LRESULT PaletteWindowWin32::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -352,8 +349,8 @@ class PaletteWindowFactoryWin32 : public platform::PaletteWindowFactory {
 
 }  // namespace
 
-}  // namespace win32
-
 std::unique_ptr<platform::PaletteWindowFactory> CreatePaletteWindowFactory(HINSTANCE instance) {
-  return std::make_unique<win32::PaletteWindowFactoryWin32>(instance);
+  return std::make_unique<PaletteWindowFactoryWin32>(instance);
 }
+
+}  // namespace platform::win32

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/PictureWin32.h"
+#include "platform/win32/Win32Util.h"
 
 namespace platform::win32 {
 
@@ -141,7 +142,7 @@ IWICImagingFactory* WicPictureLoader::Factory(const std::u16string& path) {
 
 platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path) {
   IWICImagingFactory* factory = Factory(path);
-  const wchar_t* file = reinterpret_cast<const wchar_t*>(path.c_str());
+  const wchar_t* file = Wide(path);
 
   ComPtr<IWICBitmapDecoder> decoder;
   Check(factory->CreateDecoderFromFilename(file, nullptr, GENERIC_READ,

@@ -4,6 +4,8 @@
 
 #include "platform/Controls.h"
 
+namespace platform::win32 {
+
 // Owns a 22 x 22, 32 bpp, premultiplied-alpha, top-down DIB section. The image list
 // copies the pixels on Add, so the picture may go away afterwards.
 class Win32Picture : public platform::PictureData {
@@ -20,3 +22,5 @@ class Win32Picture : public platform::PictureData {
  private:
   HBITMAP bitmap_;
 };
+
+}  // namespace platform::win32

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/win32/Win32Util.h"
+
 namespace platform::win32 {
 
 namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 class FileByteStream : public platform::ByteStream {
  public:

@@ -4,7 +4,7 @@
 
 #include "platform/win32/PictureWin32.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 namespace {
 
@@ -55,17 +55,15 @@ ImageListWin32::~ImageListWin32() {
 
 void ImageListWin32::Clear() {
   ImageList_RemoveAll(list_);
-  keys_.clear();
 }
 
-void ImageListWin32::Add(const std::u16string& key, const platform::Picture& picture) {
+void ImageListWin32::Add(const std::u16string&, const platform::Picture& picture) {
   const auto* win32Picture = dynamic_cast<const Win32Picture*>(picture.get());
   HBITMAP bitmap = win32Picture ? win32Picture->Bitmap() : nullptr;
   if (!bitmap || !AddBitmap(bitmap)) {
     if (!blank_) blank_ = CreateBlankBitmap(kSize);
     AddBitmap(blank_);
   }
-  keys_.push_back(key);
 }
 
 bool ImageListWin32::AddBitmap(HBITMAP bitmap) {
@@ -79,4 +77,4 @@ std::int16_t ImageListWin32::Count() const {
   return static_cast<std::int16_t>(ImageList_GetImageCount(list_));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

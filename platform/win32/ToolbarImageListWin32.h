@@ -8,7 +8,7 @@
 
 #include "platform/Controls.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 class ImageListWin32 : public platform::ImageList {
  public:
@@ -22,6 +22,7 @@ class ImageListWin32 : public platform::ImageList {
   HIMAGELIST Handle() const { return list_; }
   void Clear() override;
   // Anything but a Win32Picture keeps a blank, transparent slot, so indexes stay aligned.
+  // The key names the picture to the caller only.
   void Add(const std::u16string& key, const platform::Picture& picture) override;
   std::int16_t Count() const override;
 
@@ -30,7 +31,6 @@ class ImageListWin32 : public platform::ImageList {
 
   HIMAGELIST list_;
   HBITMAP blank_ = nullptr;
-  std::vector<std::u16string> keys_;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -7,7 +7,7 @@
 #include "platform/win32/ToolbarImageListWin32.h"
 #include "platform/win32/Win32Util.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 namespace {
 
@@ -71,8 +71,7 @@ bool ToolbarWin32::OnNotify(NMHDR* header) {
   info->hinst = nullptr;
   if (index >= 1 && index <= static_cast<int>(buttons_.size())) {
     // The tip copies the text at once; our storage outlives that.
-    info->lpszText = const_cast<wchar_t*>(
-        reinterpret_cast<const wchar_t*>(buttons_[index - 1].toolTipText.c_str()));
+    info->lpszText = const_cast<wchar_t*>(Wide(buttons_[index - 1].toolTipText));
   } else {
     info->lpszText = info->szText;
   }
@@ -181,7 +180,7 @@ void ToolbarWin32::FitHeight() {
 
 LRESULT CALLBACK ToolbarWin32::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
-  return platform::win32::GuardedDispatch([&]() -> LRESULT {
+  return GuardedDispatch([&]() -> LRESULT {
     if (message == WM_NCDESTROY) {
       RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
       reinterpret_cast<ToolbarWin32*>(self)->hwnd_ = nullptr;
@@ -201,4 +200,4 @@ void ToolbarWin32::OnMouseMove(WPARAM keys, LPARAM lParam) {
   if (handlers_.mouseMove) handlers_.mouseMove(MouseMoveArgs(keys, lParam, dpi_));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -11,7 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/win32/PaletteWindowMetrics.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 struct ToolbarHandlers {
   std::function<void(std::int16_t index)> buttonClick;
@@ -30,7 +30,6 @@ class ToolbarWin32 : public platform::Toolbar {
   ToolbarWin32(const ToolbarWin32&) = delete;
   ToolbarWin32& operator=(const ToolbarWin32&) = delete;
 
-  HWND Hwnd() const { return hwnd_; }
   // WM_COMMAND and WM_NOTIFY reaching the parent; true when handled here. Tip texts go
   // to the toolbar's own tooltip only.
   bool OnCommand(HWND from, int id);
@@ -75,4 +74,4 @@ class ToolbarWin32 : public platform::Toolbar {
   std::vector<Button> buttons_;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/win32/Win32Util.h"
+
 namespace platform::win32 {
 
 // Handed to GetGUIThreadInfo as it is.
@@ -11,12 +13,6 @@ static_assert(sizeof(GuiThreadInfo) == sizeof(GUITHREADINFO));
 static_assert(offsetof(GuiThreadInfo, hwndActive) == offsetof(GUITHREADINFO, hwndActive));
 
 namespace {
-
-// Handles cross the seam as 32-bit values; HWND_TOPMOST (all bits set) must stay -1.
-HWND ToHwnd(Handle handle) {
-  return reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<std::int32_t>(handle)));
-}
-Handle FromHwnd(HWND hwnd) { return static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd)); }
 
 using SetLayeredFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 using GetGuiThreadInfoFn = BOOL(WINAPI*)(DWORD, void*);
@@ -64,6 +60,6 @@ void Win32User32::GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) 
 }
 
 
-Handle Win32User32::GetForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
+Handle Win32User32::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
 
 }  // namespace platform::win32

@@ -7,6 +7,9 @@
 
 namespace {
 
+using platform::win32::RunEventLoop;
+using platform::win32::Win32EventLoop;
+
 UINT g_seen = 0;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

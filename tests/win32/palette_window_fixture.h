@@ -132,18 +132,18 @@ inline platform::Picture SolidPicture(std::uint32_t argb) {
       pixels[y * 22 + x] = dx * dx + dy * dy <= 21 * 21 ? argb : 0;
     }
   }
-  return std::make_shared<Win32Picture>(bitmap);
+  return std::make_shared<platform::win32::Win32Picture>(bitmap);
 }
 
 class PaletteWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    factory = CreatePaletteWindowFactory(GetModuleHandleW(nullptr));
+    factory = platform::win32::CreatePaletteWindowFactory(GetModuleHandleW(nullptr));
     palette = factory->Create(events);
     hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(palette->hWnd()));
     ASSERT_TRUE(IsWindow(hwnd));
     toolbar = FindWindowExW(hwnd, nullptr, TOOLBARCLASSNAMEW, nullptr);
-    label = FindWindowExW(hwnd, nullptr, win32::kLabelClassName, nullptr);
+    label = FindWindowExW(hwnd, nullptr, platform::win32::kLabelClassName, nullptr);
     ASSERT_TRUE(toolbar);
     ASSERT_TRUE(label);
     HDC dc = GetDC(nullptr);

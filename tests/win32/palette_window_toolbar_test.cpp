@@ -162,7 +162,7 @@ TEST_F(PaletteWindowTest, ImagesIndexTheAttachedListFromOne) {
   }
   EXPECT_EQ(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0),
             reinterpret_cast<LRESULT>(
-                static_cast<win32::ImageListWin32&>(list).Handle()));
+                static_cast<platform::win32::ImageListWin32&>(list).Handle()));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add(u"again", SolidPicture(0xFF00FF00));
@@ -191,7 +191,7 @@ TEST_F(PaletteWindowTest, PicturesDrawWithTheirTransparency) {
   list.Add(u"red", SolidPicture(0xFFFF0000));
   list.Add(u"missing", nullptr);
   list.Add(u"clear", SolidPicture(0));  // a picture with no opaque pixel at all
-  HIMAGELIST handle = static_cast<win32::ImageListWin32&>(list).Handle();
+  HIMAGELIST handle = static_cast<platform::win32::ImageListWin32&>(list).Handle();
   constexpr COLORREF kWhite = RGB(255, 255, 255);
   struct Case {
     int i;

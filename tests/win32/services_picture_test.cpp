@@ -28,7 +28,7 @@ struct Pixels {
 };
 
 Pixels Read(const platform::Picture& picture) {
-  auto* win32 = dynamic_cast<const Win32Picture*>(picture.get());
+  auto* win32 = dynamic_cast<const platform::win32::Win32Picture*>(picture.get());
   EXPECT_NE(win32, nullptr);
   Pixels out{};
   if (!win32) return out;
