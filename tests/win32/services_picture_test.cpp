@@ -92,10 +92,14 @@ TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
   const struct {
     const char* file;
     const char16_t* reason;
+    const char16_t* orReason;  // another reason a decoder may well give
   } cases[] = {
-      {"truncated-header.gif", u"damaged"}, {"truncated-data.gif", u"damaged"},
-      {"garbage.gif", u"damaged"},          {"text.gif", u"not a picture"},
-      {"missing.gif", u"missing"},
+      {"truncated-header.gif", u"damaged", nullptr},
+      {"truncated-data.gif", u"damaged", nullptr},
+      // A GIF header and random bytes: Wine calls it damaged, Windows may find no decoder.
+      {"garbage.gif", u"damaged", u"not a picture"},
+      {"text.gif", u"not a picture", nullptr},
+      {"missing.gif", u"missing", nullptr},
   };
   WicPictureLoader loader;
   for (const auto& c : cases) {
@@ -109,7 +113,9 @@ TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
       EXPECT_NE(e.Description().find(path), std::u16string::npos) << text;
       // Wine fails all damaged files at decoder creation with E_FAIL ("damaged");
       // Windows may report other codes, so the reason is checked loosely.
-      EXPECT_NE(e.Description().find(c.reason), std::u16string::npos) << text;
+      const bool named = e.Description().find(c.reason) != std::u16string::npos ||
+                         (c.orReason && e.Description().find(c.orReason) != std::u16string::npos);
+      EXPECT_TRUE(named) << text;
       EXPECT_NE(e.Description().find(u"(0x"), std::u16string::npos) << text;
     }
   }
