@@ -245,5 +245,36 @@ INSTANTIATE_TEST_SUITE_P(
         PopupCase{"Escape", {{WM_KEYDOWN, VK_ESCAPE}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The palette's own way to its menu: a right-click on the label. Choosing Exit destroys
+// the palette, the label with it, while the label's message is still being handled.
+TEST_F(PaletteWindowTest, ExitFromTheLabelsMenuDestroysThePaletteInsideTheLabelsMessage) {
+  palette->Show();
+  SetForegroundWindow(hwnd);
+  Pump(100);
+  events.calls.clear();
+  events.onCall = [&](const std::string& call) {
+    if (call.rfind("lblHoverDesc_MouseUp 2", 0) == 0) palette->PopupMenu();
+    if (call == "mnuExit_Click") palette->Unload();
+  };
+  PostMessageW(label, WM_RBUTTONUP, 0, MAKELPARAM(5, 3));
+  PostMessageW(hwnd, WM_CHAR, 'e', 0);  // read by the menu loop
+  std::atomic<bool> closed{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 300 && !closed; ++i) Sleep(10);
+    if (!closed) PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  bool quit = Pump(5000, [&] { return palette->hWnd() == 0; });
+  closed = true;
+  guard.join();
+  quit = TakeQuit() || quit;
+  events.onCall = nullptr;
+  EXPECT_EQ(events.Count("mnuExit_Click"), 1);
+  EXPECT_EQ(events.Count("Form_Unload"), 1);
+  EXPECT_EQ(palette->hWnd(), 0u);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IsWindow(label));
+  EXPECT_TRUE(quit);
+}
+
 }  // namespace
 }  // namespace palette_window_test
