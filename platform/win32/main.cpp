@@ -1,8 +1,6 @@
 // The composition root: the real services, the palette, and the event loop.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include "palette/frmMain.h"
 #include "platform/KeySender.h"
 #include "platform/win32/KeyInjectorWin32.h"
@@ -13,9 +11,6 @@
 #include "platform/win32/User32Win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
-
   using namespace platform::win32;
   Win32User32 user32;
   RegistrySettingsStore settings;

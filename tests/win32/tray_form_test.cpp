@@ -4,6 +4,7 @@
 #include "platform/win32/TrayWindowWin32.h"
 #include "platform/win32/TrayWin32.h"
 #include "tray/frmSysTray.h"
+#include "tests/win32/tray_test_support.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,42 +16,9 @@
 
 namespace {
 
-struct Call {
-  bool wide;
-  UINT message;
-  DWORD cbSize;
-  DWORD uFlags;
-  bool result;
-};
-
-// The real shell, with every call and its result written down.
-class RecordingShell : public platform::Shell {
- public:
-  std::vector<Call> calls;
-  std::uint32_t GetVersion() override { return real_.GetVersion(); }
-  bool Shell_NotifyIconW(std::uint32_t m, const platform::NotifyIconDataW& d) override {
-    bool r = real_.Shell_NotifyIconW(m, d);
-    calls.push_back({true, m, d.cbSize, d.uFlags, r});
-    return r;
-  }
-  bool Shell_NotifyIconA(std::uint32_t m, const platform::NotifyIconDataA& d) override {
-    bool r = real_.Shell_NotifyIconA(m, d);
-    calls.push_back({false, m, d.cbSize, d.uFlags, r});
-    return r;
-  }
-
- private:
-  platform::win32::Win32TrayShell real_;
-};
-
-class TestAppInfo : public platform::AppInfo {
- public:
-  std::u16string ProductName() override { return u"Grinlet 2.0"; }
-  std::u16string FileDescription() override { return u"Grinlet"; }
-  std::u16string Title() override { return u"Grinlet"; }
-  std::u16string Path() override { return u"C:\\"; }
-  bool PrevInstance() override { return false; }
-};
+using traytest::Call;
+using traytest::RecordingShell;
+using traytest::TestAppInfo;
 
 class Owner : public tray::TrayEvents {
  public:

@@ -1,0 +1,49 @@
+// Pieces the tray tests under Wine share: the real shell with its calls written down,
+// and program facts without a version block.
+#pragma once
+#include "platform/Services.h"
+#include "platform/win32/TrayShellWin32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace traytest {
+
+struct Call {
+  bool wide;
+  UINT message;
+  DWORD cbSize;
+  DWORD uFlags;
+  bool result;
+};
+
+class RecordingShell : public platform::Shell {
+ public:
+  std::vector<Call> calls;
+  std::uint32_t GetVersion() override { return real_.GetVersion(); }
+  bool Shell_NotifyIconW(std::uint32_t m, const platform::NotifyIconDataW& d) override {
+    bool r = real_.Shell_NotifyIconW(m, d);
+    calls.push_back({true, m, d.cbSize, d.uFlags, r});
+    return r;
+  }
+  bool Shell_NotifyIconA(std::uint32_t m, const platform::NotifyIconDataA& d) override {
+    bool r = real_.Shell_NotifyIconA(m, d);
+    calls.push_back({false, m, d.cbSize, d.uFlags, r});
+    return r;
+  }
+
+ private:
+  platform::win32::Win32TrayShell real_;
+};
+
+class TestAppInfo : public platform::AppInfo {
+ public:
+  std::u16string ProductName() override { return u"Grinlet 2.0"; }
+  std::u16string FileDescription() override { return u"Grinlet"; }
+  std::u16string Title() override { return u"Grinlet"; }
+  std::u16string Path() override { return u"C:\\"; }
+  bool PrevInstance() override { return false; }
+};
+
+}  // namespace traytest
