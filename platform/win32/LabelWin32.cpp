@@ -10,7 +10,7 @@ void LabelWin32::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = WndProc;
+  wc.lpfnWndProc = AttachedWindowProc<LabelWin32>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = kLabelClassName;
@@ -35,28 +35,6 @@ void LabelWin32::SetCaption(const std::u16string& text) {
   }
   // The handler may set the caption again; that nests once and stops at equal text.
   if (handlers_.change) handlers_.change();
-}
-
-LRESULT CALLBACK LabelWin32::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
-}
-
-LRESULT LabelWin32::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LabelWin32* self;
-  if (message == WM_NCCREATE) {
-    self = static_cast<LabelWin32*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<LabelWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT LabelWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -33,8 +33,10 @@ class LabelWin32 : public platform::Label {
   void SetCaption(const std::u16string& text) override;
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class T>
+  friend LRESULT CALLBACK AttachedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void OnAttach(HWND hwnd) { hwnd_ = hwnd; }
+  void OnNcDestroy() { hwnd_ = nullptr; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnPaint();
   void OnMouseMove(WPARAM keys, LPARAM lParam);

@@ -81,8 +81,6 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   PaletteWindowWin32(const PaletteWindowWin32&) = delete;
   PaletteWindowWin32& operator=(const PaletteWindowWin32&) = delete;
 
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
   platform::Handle hWnd() const override { return FromHandle(hwnd_); }
   platform::Timer& tmrForm() override { return tmrForm_; }
   platform::Timer& tmrTranslucent() override { return tmrTranslucent_; }
@@ -105,7 +103,9 @@ class PaletteWindowWin32 : public platform::PaletteWindow {
   void PopupMenu() override;
 
  private:
-  static LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class T>
+  friend LRESULT CALLBACK ::platform::win32::AttachedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void OnAttach(HWND hwnd) { hwnd_ = hwnd; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnClose();
   void OnDestroy();
@@ -206,30 +206,6 @@ void PaletteWindowWin32::PopupMenu() {
   // The choice is carried out here, before returning, rather than posted.
   const UINT id = TrackPopupMenu(mnuPopup_, TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr);
   if (id) OnCommand(static_cast<int>(id), nullptr);
-}
-
-LRESULT CALLBACK PaletteWindowWin32::WndProc(HWND hwnd, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-  return GuardedDispatch([&] { return Dispatch(hwnd, message, wParam, lParam); });
-}
-
-LRESULT PaletteWindowWin32::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  PaletteWindowWin32* self;
-  if (message == WM_NCCREATE) {
-    self = static_cast<PaletteWindowWin32*>(
-        reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<PaletteWindowWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->OnNcDestroy();
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT PaletteWindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -336,7 +312,7 @@ class PaletteWindowFactoryWin32 : public platform::PaletteWindowFactory {
   explicit PaletteWindowFactoryWin32(HINSTANCE instance) : instance_(instance) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    RegisterPaletteClass(instance_, PaletteWindowWin32::WndProc);
+    RegisterPaletteClass(instance_, AttachedWindowProc<PaletteWindowWin32>);
     LabelWin32::RegisterWindowClass(instance_);
   }
   std::unique_ptr<platform::PaletteWindow> Create(platform::PaletteEvents& events) override {

@@ -33,8 +33,11 @@ class Win32TrayWindow : public platform::TrayWindow {
   }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class T>
+  friend LRESULT CALLBACK ::platform::win32::AttachedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void OnAttach(HWND hwnd) { hwnd_ = hwnd; }
+  void OnNcDestroy() { hwnd_ = nullptr; }
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
   HICON icon_;
@@ -48,7 +51,7 @@ Win32TrayWindow::Win32TrayWindow(HINSTANCE instance, platform::TrayWindowEvents&
       events_(events) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = AttachedWindowProc<Win32TrayWindow>;
   wc.hInstance = instance;
   wc.hIcon = icon_;
   wc.lpszClassName = Win32TrayWindowFactory::kClassName;
@@ -59,22 +62,8 @@ Win32TrayWindow::Win32TrayWindow(HINSTANCE instance, platform::TrayWindowEvents&
                     CW_USEDEFAULT, nullptr, nullptr, instance, this);
 }
 
-LRESULT CALLBACK Win32TrayWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return GuardedDispatch([&] {
-    if (msg == WM_NCCREATE) {
-      auto* self =
-          static_cast<Win32TrayWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-      self->hwnd_ = hwnd;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32TrayWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    return self->HandleMessage(hwnd, msg, wParam, lParam);
-  });
-}
-
 // The form may release this window inside an event: after raising, touch nothing.
-LRESULT Win32TrayWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32TrayWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_MOUSEMOVE) {
     // Never shown, so every mouse move is the shell's callback: the code is in LOWORD.
     events_.TrayWindow_MouseMove(LOWORD(lParam));
@@ -84,11 +73,7 @@ LRESULT Win32TrayWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     events_.TrayWindow_TaskbarCreated();
     return 0;
   }
-  if (msg == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    hwnd_ = nullptr;
-  }
-  return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  return ::DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
 std::int32_t Win32TrayWindow::TrackPopupMenu(const std::vector<TrayMenuItem>& items,
