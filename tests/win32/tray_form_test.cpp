@@ -4,6 +4,7 @@
 #include "platform/win32/TrayWindowWin32.h"
 #include "platform/win32/TrayWin32.h"
 #include "tray/frmSysTray.h"
+#include "tests/unit/fakes/RecordingTrayOwner.h"
 #include "tests/win32/tray_test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,28 +21,7 @@ using traytest::Call;
 using traytest::RecordingShell;
 using traytest::TestAppInfo;
 
-class Owner : public tray::TrayEvents {
- public:
-  std::vector<std::string> events;
-  std::function<void(const std::string&)> onEvent;
-  void SysTrayMouseDown(std::int32_t b) override { Raise("MouseDown " + std::to_string(b)); }
-  void SysTrayMouseUp(std::int32_t b) override { Raise("MouseUp " + std::to_string(b)); }
-  void SysTrayMouseMove() override { Raise("MouseMove"); }
-  void SysTrayDoubleClick(std::int32_t b) override { Raise("DoubleClick " + std::to_string(b)); }
-  void MenuClick(std::int32_t i, const std::u16string& k) override {
-    Raise("MenuClick " + std::to_string(i) + " " + std::string(k.begin(), k.end()));
-  }
-  void BalloonShow() override { Raise("BalloonShow"); }
-  void BalloonHide() override { Raise("BalloonHide"); }
-  void BalloonTimeOut() override { Raise("BalloonTimeOut"); }
-  void BalloonClicked() override { Raise("BalloonClicked"); }
-
- private:
-  void Raise(const std::string& e) {
-    events.push_back(e);
-    if (onEvent) onEvent(e);
-  }
-};
+using Owner = fakes::FakeTrayOwner;
 
 void Pump() {
   MSG msg;

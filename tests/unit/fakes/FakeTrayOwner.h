@@ -1,5 +1,4 @@
-// An owner of a tray form that records its events as text, and the pieces a test
-// needs to make a tray form.
+// The pieces a test needs to make a tray form, and an owner that records its events.
 #pragma once
 #include <functional>
 #include <memory>
@@ -9,35 +8,12 @@
 #include "fakes/FakeAnsiCodec.h"
 #include "fakes/FakeShell.h"
 #include "fakes/FakeTrayWindow.h"
+#include "fakes/RecordingTrayOwner.h"
 #include "platform/Services.h"
 #include "tray/TrayForm.h"
 #include "tray/frmSysTray.h"
 
 namespace fakes {
-
-class FakeTrayOwner : public tray::TrayEvents {
- public:
-  std::vector<std::string> events;
-  std::function<void(const std::string&)> onEvent;  // runs after recording
-
-  void SysTrayMouseDown(std::int32_t b) override { Raise("MouseDown " + std::to_string(b)); }
-  void SysTrayMouseUp(std::int32_t b) override { Raise("MouseUp " + std::to_string(b)); }
-  void SysTrayMouseMove() override { Raise("MouseMove"); }
-  void SysTrayDoubleClick(std::int32_t b) override { Raise("DoubleClick " + std::to_string(b)); }
-  void MenuClick(std::int32_t i, const std::u16string& k) override {
-    Raise("MenuClick " + std::to_string(i) + " " + platform::ToUtf8(k));
-  }
-  void BalloonShow() override { Raise("BalloonShow"); }
-  void BalloonHide() override { Raise("BalloonHide"); }
-  void BalloonTimeOut() override { Raise("BalloonTimeOut"); }
-  void BalloonClicked() override { Raise("BalloonClicked"); }
-
- private:
-  void Raise(const std::string& e) {
-    events.push_back(e);
-    if (onEvent) onEvent(e);
-  }
-};
 
 class FakeTrayAppInfo : public platform::AppInfo {
  public:
