@@ -1,7 +1,7 @@
 // How the smiley set loader scales with the number of pictures (fakes, no disk).
 #include <benchmark/benchmark.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/modMain.h"
 
 static void BM_LoadSmileys(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // The real keyboard input: one SendInput call per key string.
 #pragma once
-#include "platform/KeySender.h"
+#include "platform/KeyInjector.h"
 
 namespace platform::win32 {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "palette/frmMain.h"
-#include "platform/KeySender.h"
+#include "keys/KeySender.h"
 #include "platform/win32/KeyInjectorWin32.h"
 #include "platform/win32/PaletteWindowWin32.h"
 #include "platform/win32/PictureLoaderWin32.h"
@@ -21,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   WicPictureLoader pictures;
   Win32EventLoop loop;
   Win32KeyInjector injector;
-  platform::KeySender keyboard(injector);
+  keys::KeySender keyboard(injector);
   auto windows = CreatePaletteWindowFactory(instance);
   auto trays = CreateTrayFormFactory(instance, app, ansi);
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeySender.h"
-#include "platform/KeyString.h"
+#include "keys/KeySender.h"
+#include "keys/KeyString.h"
 #include "platform/Types.h"
 
 namespace {
@@ -215,7 +215,7 @@ TEST(KeySender, TranslatesEveryRowOfTheTable) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(platform::ToUtf8(row.keys) + (row.unicode ? "" : " (narrow)"));
     FakeInjector injector(row.unicode);
-    platform::KeySender sender(injector);
+    keys::KeySender sender(injector);
     const auto events = sender.Translate(row.keys);
     ASSERT_EQ(events.has_value(), row.events.has_value());
     if (events) {
@@ -229,7 +229,7 @@ TEST(KeySender, SendsTheWholeStringInOneCallOrNothing) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(platform::ToUtf8(row.keys) + (row.unicode ? "" : " (narrow)"));
     FakeInjector injector(row.unicode);
-    platform::KeySender sender(injector);
+    keys::KeySender sender(injector);
     const bool ok = sender.SendKeys(row.keys);
     EXPECT_EQ(ok, row.events.has_value());
     if (!row.events || row.events->empty()) {
@@ -248,7 +248,7 @@ TEST(KeySender, LeavesNoKeyDown) {
     if (!row.events) continue;
     SCOPED_TRACE(platform::ToUtf8(row.keys) + (row.unicode ? "" : " (narrow)"));
     FakeInjector injector(row.unicode);
-    const auto events = platform::KeySender(injector).Translate(row.keys);
+    const auto events = keys::KeySender(injector).Translate(row.keys);
     ASSERT_TRUE(events);
     std::vector<KeyEvent> down;
     for (const KeyEvent& e : *events) {
@@ -270,7 +270,7 @@ TEST(KeySender, LeavesNoKeyDown) {
 TEST(KeySender, RefusedInputIsReported) {
   FakeInjector injector(true);
   injector.accept = false;
-  EXPECT_FALSE(platform::KeySender(injector).SendKeys(u"a"));
+  EXPECT_FALSE(keys::KeySender(injector).SendKeys(u"a"));
   EXPECT_EQ(injector.sent.size(), 1u);
 }
 
@@ -295,32 +295,32 @@ TEST(KeyString, NamesEveryKey) {
   };
   for (const Name& n : names) {
     SCOPED_TRACE(platform::ToUtf8(n.name));
-    const auto actions = platform::ParseKeyString(u"{" + n.name + u"}");
+    const auto actions = keys::ParseKeyString(u"{" + n.name + u"}");
     ASSERT_TRUE(actions);
     ASSERT_EQ(actions->size(), 1u);
-    EXPECT_EQ((*actions)[0], (platform::KeyAction{platform::KeyAction::Type::Key, 0, n.vk, n.extended}));
+    EXPECT_EQ((*actions)[0], (keys::KeyAction{keys::KeyAction::Type::Key, 0, n.vk, n.extended}));
   }
 }
 
 TEST(KeyString, RepeatStopsAtTheCap) {
-  const std::u16string at = u"{a " + platform::FromUtf8(std::to_string(platform::kMaxRepeat)) + u"}";
-  const std::u16string over = u"{a " + platform::FromUtf8(std::to_string(platform::kMaxRepeat + 1)) + u"}";
-  ASSERT_TRUE(platform::ParseKeyString(at));
-  EXPECT_EQ(platform::ParseKeyString(at)->size(), static_cast<std::size_t>(platform::kMaxRepeat));
-  EXPECT_FALSE(platform::ParseKeyString(over));
+  const std::u16string at = u"{a " + platform::FromUtf8(std::to_string(keys::kMaxRepeat)) + u"}";
+  const std::u16string over = u"{a " + platform::FromUtf8(std::to_string(keys::kMaxRepeat + 1)) + u"}";
+  ASSERT_TRUE(keys::ParseKeyString(at));
+  EXPECT_EQ(keys::ParseKeyString(at)->size(), static_cast<std::size_t>(keys::kMaxRepeat));
+  EXPECT_FALSE(keys::ParseKeyString(over));
 }
 
 // Escaped codes are long; deep nesting must not exhaust the stack either.
 TEST(KeyString, LongAndDeepStrings) {
   std::u16string escaped;
   for (int i = 0; i < 32767; ++i) escaped += u"{}}";
-  const auto actions = platform::ParseKeyString(escaped);
+  const auto actions = keys::ParseKeyString(escaped);
   ASSERT_TRUE(actions);
   EXPECT_EQ(actions->size(), 32767u);
 
   const std::u16string deep = std::u16string(50000, u'(') + u"a" + std::u16string(50000, u')');
-  ASSERT_TRUE(platform::ParseKeyString(deep));
-  EXPECT_FALSE(platform::ParseKeyString(deep + u")"));
+  ASSERT_TRUE(keys::ParseKeyString(deep));
+  EXPECT_FALSE(keys::ParseKeyString(deep + u")"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Fading and waking, driven by the fake clock, and the two option toggles.
 #include <gtest/gtest.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;

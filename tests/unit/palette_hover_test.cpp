@@ -1,7 +1,7 @@
 // Hover descriptions, the label's cut and the context menu.
 #include <gtest/gtest.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;

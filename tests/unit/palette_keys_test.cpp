@@ -1,7 +1,7 @@
 // Target tracking and key delivery.
 #include <gtest/gtest.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;

@@ -1,7 +1,7 @@
 // The smiley set loader and the key-string escaping.
 #include <gtest/gtest.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/modMain.h"
 
 using fakes::PaletteFixture;

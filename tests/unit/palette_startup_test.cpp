@@ -2,7 +2,7 @@
 // routines.
 #include <gtest/gtest.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;

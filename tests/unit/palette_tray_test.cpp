@@ -1,7 +1,7 @@
 // The close model: hiding in the tray, coming back, the tray menu and ending.
 #include <gtest/gtest.h>
 
-#include "fakes/FakePalette.h"
+#include "tests/support/FakePalette.h"
 #include "palette/frmMain.h"
 
 using fakes::FakeTrayForm;

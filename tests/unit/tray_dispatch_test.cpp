@@ -1,7 +1,7 @@
 // The shell's callbacks turned into events, and an owner that drops the form inside one.
 #include <gtest/gtest.h>
 
-#include "fakes/FakeTrayOwner.h"
+#include "tests/support/FakeTrayOwner.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The tray menu: the item array, the default item and the popup with its choice.
 #include <gtest/gtest.h>
 
-#include "fakes/FakeTrayOwner.h"
+#include "tests/support/FakeTrayOwner.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fakes/FakeAnsiCodec.h"
+#include "tests/support/FakeAnsiCodec.h"
 #include "tray/NotifyRecords.h"
 
 namespace {

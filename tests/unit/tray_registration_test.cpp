@@ -1,7 +1,7 @@
 // Registration and removal of the tray icon against a recording shell, per version word.
 #include <gtest/gtest.h>
 
-#include "fakes/FakeTrayOwner.h"
+#include "tests/support/FakeTrayOwner.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeySender.h"
+#include "keys/KeySender.h"
 #include "platform/Types.h"
 #include "platform/win32/KeyInjectorWin32.h"
 
@@ -106,7 +106,7 @@ TEST_F(KeyTarget, TypesEveryCharacterAsItIs) {
   };
   Win32KeyInjector injector;
   ASSERT_TRUE(injector.HasUnicodeInput());
-  platform::KeySender sender(injector);
+  keys::KeySender sender(injector);
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.keys));
     SetWindowTextW(edit_, L"");
@@ -127,7 +127,7 @@ TEST_F(KeyTarget, NarrowPathTypesThroughTheLayout) {
        u"Grinlet 2.0 designed by Quorvane grinlet@quorvane.example"},
   };
   Win32KeyInjector injector(false);
-  platform::KeySender sender(injector);
+  keys::KeySender sender(injector);
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.keys));
     SetWindowTextW(edit_, L"");
@@ -146,7 +146,7 @@ TEST_F(KeyTarget, NarrowPathTypesThroughTheLayout) {
 // Wine resyncs modifiers with the X server's state and drops a lone injected Shift.
 TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
   Win32KeyInjector injector;
-  const auto typed = platform::KeySender(injector).Translate(u"{a}{B}{1}{;}");
+  const auto typed = keys::KeySender(injector).Translate(u"{a}{B}{1}{;}");
   ASSERT_TRUE(typed);
   std::vector<platform::KeyEvent> events{{VK_SHIFT, 0, false, false, false}};
   events.insert(events.end(), typed->begin(), typed->end());
@@ -158,7 +158,7 @@ TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
 
 TEST_F(KeyTarget, MalformedStringTypesNothing) {
   Win32KeyInjector injector;
-  platform::KeySender sender(injector);
+  keys::KeySender sender(injector);
   for (const char16_t* keys : {u"+(ab", u"abc}", u"{nosuchkey}", u"^^a", u"{a 1000}"}) {
     SCOPED_TRACE(platform::ToUtf8(keys));
     EXPECT_FALSE(sender.SendKeys(keys));

@@ -4,7 +4,7 @@
 #include "platform/win32/TrayWindowWin32.h"
 #include "platform/win32/TrayWin32.h"
 #include "tray/frmSysTray.h"
-#include "tests/unit/fakes/RecordingTrayOwner.h"
+#include "tests/support/RecordingTrayOwner.h"
 #include "tests/win32/tray_test_support.h"
 
 #include <gtest/gtest.h>

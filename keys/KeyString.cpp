@@ -1,9 +1,9 @@
-#include "platform/KeyString.h"
+#include "keys/KeyString.h"
 #include "platform/Types.h"
 
 #include <array>
 
-namespace platform {
+namespace keys {
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr std::array<NamedKey, 29> kNamedKeys{{
 
 std::optional<NamedKey> FindKey(std::u16string_view name) {
   for (const NamedKey& key : kNamedKeys)
-    if (EqualsIgnoringAsciiCase(name, key.name)) return key;
+    if (platform::EqualsIgnoringAsciiCase(name, key.name)) return key;
   // F1 to F16.
   if (name.size() >= 2 && name.size() <= 3 && (name[0] == u'F' || name[0] == u'f')) {
     int n = 0;
@@ -220,4 +220,4 @@ std::optional<std::vector<KeyAction>> ParseKeyString(std::u16string_view keys) {
   return Parser{}.Run(keys);
 }
 
-}  // namespace platform
+}  // namespace keys

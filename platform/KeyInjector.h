@@ -1,13 +1,7 @@
-// The key sender: turns a key string into key events and sends them in one go,
-// through the system's keyboard input, kept as small as the sender needs it.
+// The system's keyboard input, as small as the key sender needs it.
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
-
-#include "platform/Keyboard.h"
 
 namespace platform {
 
@@ -33,22 +27,6 @@ class KeyInjector {
   virtual std::int16_t KeyForChar(char16_t ch) const = 0;
   // Puts all events into the input stream at once; false if the system refused them.
   virtual bool Send(const std::vector<KeyEvent>& events) = 0;
-};
-
-class KeySender : public Keyboard {
- public:
-  explicit KeySender(KeyInjector& injector) : injector_(injector) {}
-
-  // False, with nothing sent, for a malformed key string, for a character that no
-  // key of the layout types where a virtual key is needed, or when the system
-  // refuses the input.
-  bool SendKeys(const std::u16string& keys) override;
-
-  // The events a key string becomes, or nothing when SendKeys would send nothing.
-  std::optional<std::vector<KeyEvent>> Translate(std::u16string_view keys) const;
-
- private:
-  KeyInjector& injector_;
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeAnsiCodec.h"
+#include "tests/support/FakeAnsiCodec.h"
 #include "palette/Runtime.h"
 
 namespace fakes {

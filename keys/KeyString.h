@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace keys {
 
 // The published Windows virtual-key codes that the notation itself needs.
 namespace vk {
@@ -50,4 +50,4 @@ std::optional<std::vector<KeyAction>> ParseKeyString(std::u16string_view keys);
 // The virtual key of a modifier bit.
 std::uint8_t ModifierKey(std::uint8_t bit);
 
-}  // namespace platform
+}  // namespace keys

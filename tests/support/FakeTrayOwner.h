@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeAnsiCodec.h"
-#include "fakes/FakeShell.h"
-#include "fakes/FakeTrayWindow.h"
-#include "fakes/RecordingTrayOwner.h"
+#include "tests/support/FakeAnsiCodec.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/FakeTrayWindow.h"
+#include "tests/support/RecordingTrayOwner.h"
 #include "platform/Services.h"
 #include "tray/TrayForm.h"
 #include "tray/frmSysTray.h"

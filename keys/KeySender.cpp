@@ -1,10 +1,10 @@
-#include "platform/KeySender.h"
+#include "keys/KeySender.h"
 
 #include <array>
 
-#include "platform/KeyString.h"
+#include "keys/KeyString.h"
 
-namespace platform {
+namespace keys {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool KeySender::SendKeys(const std::u16string& keys) {
   return injector_.Send(*events);
 }
 
-}  // namespace platform
+}  // namespace keys

@@ -1,0 +1,33 @@
+// The key sender: turns a key string into key events and sends them in one go,
+// through the system's keyboard input, kept as small as the sender needs it.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/KeyInjector.h"
+#include "platform/Keyboard.h"
+
+namespace keys {
+
+using platform::KeyEvent;
+using platform::KeyInjector;
+
+class KeySender : public platform::Keyboard {
+ public:
+  explicit KeySender(KeyInjector& injector) : injector_(injector) {}
+
+  // False, with nothing sent, for a malformed key string, for a character that no
+  // key of the layout types where a virtual key is needed, or when the system
+  // refuses the input.
+  bool SendKeys(const std::u16string& keys) override;
+
+  // The events a key string becomes, or nothing when SendKeys would send nothing.
+  std::optional<std::vector<KeyEvent>> Translate(std::u16string_view keys) const;
+
+ private:
+  KeyInjector& injector_;
+};
+
+}  // namespace keys
