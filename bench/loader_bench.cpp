@@ -1,7 +1,7 @@
 // How the smiley set loader scales with the number of pictures (fakes, no disk).
 #include <benchmark/benchmark.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/modMain.h"
 
 static void BM_LoadSmileys(benchmark::State& state) {
@@ -17,11 +17,12 @@ static void BM_LoadSmileys(benchmark::State& state) {
   fx.files.chunk = 4096;
   palette::modMain mod(fx.rt);
   mod.InitMain(1);
+  fakes::IgnoredEvents events;
   for (auto _ : state) {
-    fakes::FakeToolbar toolbar;
-    fakes::FakeImageList images;
-    mod.LoadSmileys(toolbar, images);
-    benchmark::DoNotOptimize(toolbar.buttons.data());
+    fakes::FakePaletteView view(events, fx.loop, fx.log);
+    auto set = mod.LoadSmileys(view);
+    benchmark::DoNotOptimize(set.data());
+    fx.log.calls.clear();
   }
   state.SetComplexityN(n);
 }

@@ -1,7 +1,10 @@
 // Everything the palette talks to, handed in by the composition root (or by tests).
 #pragma once
+#include <string>
+
 #include "platform/Keyboard.h"
-#include "platform/PaletteWindow.h"
+#include "platform/PaletteView.h"
+#include "platform/Picture.h"
 #include "platform/Services.h"
 #include "platform/User32.h"
 #include "tray/TrayForm.h"
@@ -18,7 +21,7 @@ struct Runtime {
   platform::PictureLoader& pictures;
   platform::EventLoop& loop;
   platform::Keyboard& keyboard;
-  platform::PaletteWindowFactory& windows;
+  platform::PaletteViewFactory& windows;
   tray::TrayFormFactory& trays;
 };
 

@@ -31,12 +31,14 @@ bool frmMain::Form_Initialize() {
   m_bTransparency = ReadOption(kTransparency);
   // The first touch of a control creates the window, hidden, with both timers running.
   window_ = rt_.windows.Create(*this);
-  window_->mnuTransparency().SetChecked(m_bTransparency);
+  tmrForm.Attach(window_.get());
+  tmrTranslucent.Attach(window_.get());
+  window_->SetChecked(platform::PaletteMenuItem::Transparency, m_bTransparency);
   m_bAlwaysOnTop = ReadOption(kAlwaysOnTop);
-  window_->mnuAlwaysOnTop().SetChecked(m_bAlwaysOnTop);
+  window_->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
   mod_.InitMain(hWnd());
   if (m_bAlwaysOnTop) mod_.SetAlwaysOnTop(hWnd(), true);
-  mod_.LoadSmileys(window_->tbSmiley(), window_->imgListSmiley());
+  smileys_ = mod_.LoadSmileys(*window_);
   m_bExiting = false;
   return true;
 }
@@ -46,36 +48,34 @@ void frmMain::ShowStartupWindow() { window_->Show(); }
 // Fading.
 
 void frmMain::WakeWindow() {
-  platform::Timer& timer = window_->tmrTranslucent();
-  if (!timer.Enabled()) mod_.SetWindowOpacity(hWnd(), kOpaque);
-  timer.SetEnabled(false);
-  timer.SetEnabled(true);
+  if (!tmrTranslucent.Enabled()) mod_.SetWindowOpacity(hWnd(), kOpaque);
+  // Off and on again, as one restart of the countdown.
+  tmrTranslucent.Restart();
 }
 
 void frmMain::tmrTranslucent_Timer() {
-  platform::Timer& timer = window_->tmrTranslucent();
   if (m_bTransparency) {
-    if (timer.Enabled()) {
-      timer.SetInterval(kIdleMs);
-      timer.SetEnabled(false);
+    if (tmrTranslucent.Enabled()) {
+      tmrTranslucent.SetInterval(kIdleMs);
+      tmrTranslucent.SetEnabled(false);
       mod_.SetWindowOpacity(hWnd(), kTranslucent);
-      window_->lblHoverDesc().SetCaption(CreditLine);
+      SetLabelCaption(CreditLine);
     }
   } else {
-    timer.SetEnabled(false);
+    tmrTranslucent.SetEnabled(false);
   }
 }
 
 void frmMain::mnuTransparency_Click() {
   m_bTransparency = !m_bTransparency;
-  window_->mnuTransparency().SetChecked(m_bTransparency);
+  window_->SetChecked(platform::PaletteMenuItem::Transparency, m_bTransparency);
   SaveOption(kTransparency, m_bTransparency);
   tmrTranslucent_Timer();
 }
 
 void frmMain::mnuAlwaysOnTop_Click() {
   m_bAlwaysOnTop = !m_bAlwaysOnTop;
-  window_->mnuAlwaysOnTop().SetChecked(m_bAlwaysOnTop);
+  window_->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
   SaveOption(kAlwaysOnTop, m_bAlwaysOnTop);
   mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
 }
@@ -84,11 +84,19 @@ void frmMain::mnuAlwaysOnTop_Click() {
 
 void frmMain::tmrForm_Timer() { mod_.TrackTargetWindow(hWnd()); }
 
+const Smiley* frmMain::SmileyAt(std::int32_t index) const {
+  if (index < 1 || index > static_cast<std::int32_t>(smileys_.size())) return nullptr;
+  return &smileys_[index - 1];
+}
+
 void frmMain::tbSmiley_ButtonClick(std::int16_t index) {
-  std::u16string keys = window_->tbSmiley().Description(index);
+  const Smiley* smiley = SmileyAt(index);
+  if (!smiley) return;
+  // A copy: the send processes events, and nothing may pull the text from under it.
+  const std::u16string keys = smiley->keys;
   mod_.SendSmiley(keys);
-  window_->tmrTranslucent().SetInterval(kAfterClickMs);
-  window_->tmrTranslucent().SetEnabled(true);
+  tmrTranslucent.SetInterval(kAfterClickMs);
+  tmrTranslucent.SetEnabled(true);
 }
 
 // Hover descriptions and the context menu.
@@ -109,24 +117,30 @@ std::int32_t HoverIndex(float x, float y, float buttonWidth, float buttonHeight)
 
 void frmMain::tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
   WakeWindow();
-  platform::Toolbar& toolbar = window_->tbSmiley();
-  const float w = toolbar.ButtonWidth();
-  const float h = toolbar.ButtonHeight();
+  const float w = window_->ButtonWidth();
+  const float h = window_->ButtonHeight();
   if (!(w > 0) || !(h > 0)) return;
-  const std::int32_t index = HoverIndex(x, y, w, h);
-  if (index >= 1 && index <= toolbar.ButtonCount())
-    window_->lblHoverDesc().SetCaption(toolbar.ToolTipText(static_cast<std::int16_t>(index)));
+  if (const Smiley* smiley = SmileyAt(HoverIndex(x, y, w, h))) SetLabelCaption(smiley->tip);
+}
+
+void frmMain::SetLabelCaption(const std::u16string& text) {
+  if (text == m_sCaption) return;
+  m_sCaption = text;
+  // The handler may set the caption again; that nests once and stops at equal text.
+  lblHoverDesc_Change();
+  if (m_sCaption != shownCaption_) {
+    shownCaption_ = m_sCaption;
+    window_->SetLabel(shownCaption_);
+  }
 }
 
 void frmMain::lblHoverDesc_Change() {
-  platform::Label& label = window_->lblHoverDesc();
-  std::u16string caption = label.Caption();
-  size_t cut = std::min(caption.size(), kLabelMax);
+  size_t cut = std::min(m_sCaption.size(), kLabelMax);
   // Never leave half of a surrogate pair at the end: it shows as a box.
-  if (cut == kLabelMax && cut < caption.size() && caption[cut - 1] >= 0xD800 &&
-      caption[cut - 1] <= 0xDBFF)
+  if (cut == kLabelMax && cut < m_sCaption.size() && m_sCaption[cut - 1] >= 0xD800 &&
+      m_sCaption[cut - 1] <= 0xDBFF)
     --cut;
-  label.SetCaption(caption.substr(0, cut));
+  SetLabelCaption(m_sCaption.substr(0, cut));
 }
 
 void frmMain::Form_MouseMove(std::int16_t, std::int16_t, float, float) { WakeWindow(); }
@@ -143,10 +157,22 @@ void frmMain::lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, floa
 
 void frmMain::mnuExit_Click() {
   m_bExiting = true;
-  window_->Unload();
+  Unload();
 }
 
 // Going to the tray and back.
+
+void frmMain::Unload() {
+  // A close request that arrives while one is handled (from a box inside it) is ignored.
+  if (unloading_ || !window_) return;
+  unloading_ = true;
+  bool cancel = false;
+  Form_Unload(cancel);
+  unloading_ = false;
+  if (!cancel) window_->Destroy();
+}
+
+void frmMain::Form_CloseRequest() { Unload(); }
 
 void frmMain::Form_Unload(bool& cancel) {
   if (m_bExiting) return;
@@ -160,7 +186,7 @@ void frmMain::Form_Unload(bool& cancel) {
     trayIcon->AddMenuItem(u"-", u"", false);
     trayIcon->AddMenuItem(u"&Exit", u"exit", false);
     trayIcon->SetToolTip(u"Grinlet");
-    trayIcon->SetIconHandle(window_->imgIconHandle());
+    trayIcon->SetIconHandle(window_->IconHandle());
     trayIcon->ShowBalloonTip(
         u"Grinlet is still running. Use the tray icon to open the smiley window.",
         u"Grinlet Minimized", 1, 30000);
@@ -174,7 +200,7 @@ void frmMain::Form_EndSession() {
     LeaveTray(false);
   else
     m_bExiting = true;
-  window_->Unload();
+  Unload();
 }
 
 void frmMain::LeaveTray(bool bShow) {
@@ -194,7 +220,7 @@ void frmMain::MenuClick(std::int32_t lIndex, const std::u16string& sKey) {
     LeaveTray(true);
   } else if (sKey == u"exit") {
     LeaveTray(false);
-    window_->Unload();
+    Unload();
   } else if (sKey == u"about") {
     rt_.boxes.MsgBox(CreditLine, platform::mb::Ok | platform::mb::IconInformation);
   } else {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "palette/Runtime.h"
+#include "palette/Smiley.h"
+#include "palette/Timer.h"
 #include "palette/modMain.h"
 
 namespace palette {
@@ -22,13 +24,12 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   // Window events.
   void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
   void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
-  void Form_Unload(bool& cancel) override;
+  void Form_CloseRequest() override;
   void Form_EndSession() override;
   void tmrForm_Timer() override;
   void tmrTranslucent_Timer() override;
   void tbSmiley_ButtonClick(std::int16_t index) override;
   void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
-  void lblHoverDesc_Change() override;
   void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
   void lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
   void mnuTransparency_Click() override;
@@ -41,13 +42,24 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   void SysTrayMouseDown(std::int32_t eButton) override;
 
   void WakeWindow();
+  // Unloads the palette: runs Form_Unload, and destroys the window unless it cancelled.
+  void Unload();
+  // The close handling: hides the palette in the tray unless it is really exiting.
+  void Form_Unload(bool& cancel);
+
+  // The label's caption; setting a different text raises its Change handler.
+  const std::u16string& LabelCaption() const { return m_sCaption; }
+  void SetLabelCaption(const std::u16string& text);
+  void lblHoverDesc_Change();
 
   bool m_bExiting = false;
   bool m_bTransparency = false;
   bool m_bAlwaysOnTop = false;
   std::shared_ptr<tray::TrayForm> trayIcon;
+  Timer tmrForm{platform::PaletteTimer::Form, 500};
+  Timer tmrTranslucent{platform::PaletteTimer::Translucent, 5000};
 
-  platform::PaletteWindow& window() { return *window_; }
+  const SmileySet& smileys() const { return smileys_; }
   modMain& module() { return mod_; }
 
   static constexpr std::uint32_t kIdleMs = 5000;
@@ -56,16 +68,23 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   static constexpr std::int16_t kTranslucent = 100;
   static constexpr std::int16_t kButtonsPerRow = 11;
   static constexpr size_t kLabelMax = 50;
+  static constexpr const char16_t* kLabelDesignText = u"right-click here for more options";
 
  private:
   bool ReadOption(const std::u16string& key);
   void SaveOption(const std::u16string& key, bool value);
   void LeaveTray(bool bShow);
   platform::Handle hWnd() const { return window_->hWnd(); }
+  // The smiley of a 1-based button index, or nullptr.
+  const Smiley* SmileyAt(std::int32_t index) const;
 
   Runtime& rt_;
   modMain mod_;
-  std::unique_ptr<platform::PaletteWindow> window_;
+  std::unique_ptr<platform::PaletteView> window_;
+  SmileySet smileys_;
+  std::u16string m_sCaption = kLabelDesignText;
+  std::u16string shownCaption_ = kLabelDesignText;  // what the window shows
+  bool unloading_ = false;
 };
 
 // The toolbar button under (x, y), counted from 1 row by row; 0 or more than the count

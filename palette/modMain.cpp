@@ -67,11 +67,11 @@ void modMain::InitMain(Handle hwnd) {
 
 void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
   try {
-    std::int32_t style = rt_.user32.GetWindowLongA(hwnd, platform::GWL_EXSTYLE);
-    rt_.user32.SetWindowLongA(hwnd, platform::GWL_EXSTYLE, style | platform::WS_EX_LAYERED);
+    const std::int32_t style = rt_.user32.GetWindowLongA(hwnd, platform::kGwlExStyle);
+    rt_.user32.SetWindowLongA(hwnd, platform::kGwlExStyle, style | platform::kWsExLayered);
     if (alpha < 0 || alpha > 255) throw platform::OverflowError();
     rt_.user32.SetLayeredWindowAttributes(hwnd, 0, static_cast<std::uint8_t>(alpha),
-                                          platform::LWA_ALPHA);
+                                          platform::kLwaAlpha);
   } catch (const platform::Error& e) {
     rt_.boxes.MsgBox(e.Description() + u" Source : " + e.Source(), platform::mb::Ok);
   } catch (const std::exception& e) {
@@ -83,12 +83,12 @@ void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
 }
 
 void modMain::SetAlwaysOnTop(Handle hwnd, bool bTop) {
-  constexpr std::uint32_t flags = platform::SWP_NOSIZE | platform::SWP_NOMOVE;
+  constexpr std::uint32_t flags = platform::kSwpNoSize | platform::kSwpNoMove;
   if (bTop) {
-    rt_.user32.SetWindowPos(hwnd, platform::HWND_TOPMOST, 0, 0, 0, 0, flags);
+    rt_.user32.SetWindowPos(hwnd, platform::kHwndTopmost, 0, 0, 0, 0, flags);
   } else {
-    rt_.user32.SetWindowPos(hwnd, platform::HWND_BOTTOM, 0, 0, 0, 0, flags);
-    rt_.user32.SetWindowPos(hwnd, platform::HWND_TOP, 0, 0, 0, 0, flags);
+    rt_.user32.SetWindowPos(hwnd, platform::kHwndBottom, 0, 0, 0, 0, flags);
+    rt_.user32.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, flags);
   }
 }
 
@@ -140,10 +140,11 @@ std::vector<std::u16string> SmileyPictures(platform::FileSystem& files,
   return names;
 }
 
-// One button per complete record, for every picture but the last.
-void MakeSmileyButtons(platform::Toolbar& toolbar, TextLines& lines,
+// One smiley per complete record, for every picture but the last, each button made as
+// its record is read.
+void MakeSmileyButtons(platform::PaletteView& view, TextLines& lines,
                        const std::vector<std::u16string>& names, platform::EventLoop& loop,
-                       Problems& problems) {
+                       SmileySet& smileys, Problems& problems) {
   const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
   for (std::int16_t k = 1; k <= records; ++k) {
     std::u16string code, description, separator;
@@ -155,25 +156,24 @@ void MakeSmileyButtons(platform::Toolbar& toolbar, TextLines& lines,
     }
     // The empty third line may be missing at the very end of the file.
     lines.ReadLine(separator);
-    const std::int16_t index = toolbar.AddButton();
+    Smiley smiley{u"", description, k};
     try {
-      toolbar.SetDescription(index, EscapeKeys(code));
+      smiley.keys = EscapeKeys(code);
     } catch (const platform::Error&) {
       // Better a button that types nothing than one that types a cut code.
       problems.Add(u"The code of picture " + names[k - 1] + u" in Configuration.ini is " +
                    Number(code.size()) + u" characters long; at most 32767 can be typed.");
     }
-    toolbar.SetToolTipText(index, description);
-    toolbar.SetImage(index, k);
+    view.AddButtons({{smiley.tip, smiley.picture}});
+    smileys.push_back(std::move(smiley));
     loop.DoEvents();
   }
 }
 
 }  // namespace
 
-void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& images) {
+SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
   Problems problems;
-  images.Clear();
   const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
   const bool haveFolder = gFileSystem->FolderExists(folder);
   std::vector<std::u16string> names;
@@ -182,36 +182,38 @@ void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& image
   else
     problems.Add(u"The folder " + folder + u" is missing.");
 
-  std::int16_t n = 0;
+  const int side = view.PictureSide();
+  std::vector<platform::Picture> pictures;
+  pictures.reserve(names.size());
   for (const auto& name : names) {
     platform::Picture picture;
     try {
-      picture = rt_.pictures.LoadPicture(folder + name);
+      picture = rt_.pictures.LoadPicture(folder + name, side);
     } catch (const platform::Error& e) {
       // The slot stays, blank, so that every later picture keeps its record.
       problems.Add(e.Description());
     }
-    images.Add(name, picture);
-    ++n;
+    pictures.push_back(std::move(picture));
   }
-  toolbar.SetImageList(images);
-  toolbar.ClearButtons();
+  view.AddPictures(pictures);
+  pictures.clear();
+  const auto n = static_cast<std::int16_t>(names.size());
 
+  SmileySet smileys;
   const std::u16string iniPath = folder + u"Configuration.ini";
   std::unique_ptr<TextLines> lines;
   if (auto stream = gFileSystem->OpenRead(iniPath))
     lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi);
   else if (haveFolder)
     problems.Add(u"The file " + iniPath + u" is missing.");
-  if (lines) MakeSmileyButtons(toolbar, *lines, names, rt_.loop, problems);
+  if (lines) MakeSmileyButtons(view, *lines, names, rt_.loop, smileys, problems);
 
-  const std::int16_t credit = toolbar.AddButton();
-  toolbar.SetDescription(credit, CreditLine);
-  toolbar.SetToolTipText(credit, CreditLine);
-  toolbar.SetImage(credit, n);
+  smileys.push_back(Smiley{CreditLine, CreditLine, n});
+  view.AddButtons({{CreditLine, n}});
   lines.reset();  // closes Configuration.ini
 
   if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::mb::IconExclamation);
+  return smileys;
 }
 
 void modMain::TrackTargetWindow(Handle hwndPalette) {
@@ -232,8 +234,8 @@ void modMain::SendSmiley(const std::u16string& keys) {
   }
   sending_ = true;
   const Handle target = gTargetInfo.hwndActive;
-  rt_.user32.SetWindowPos(target, platform::HWND_TOP, 0, 0, 0, 0,
-                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+  rt_.user32.SetWindowPos(target, platform::kHwndTop, 0, 0, 0, 0,
+                          platform::kSwpNoMove | platform::kSwpNoSize);
   rt_.loop.DoEvents();
   // Activation of another program's window is asynchronous: keys sent before it is the
   // foreground window are lost. Wait for it, briefly, then type anyway.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "palette/Runtime.h"
-#include "platform/Controls.h"
+#include "palette/Smiley.h"
 #include "platform/User32.h"
 
 namespace palette {
@@ -29,12 +29,14 @@ class modMain {
   // Makes the window layered with the given alpha; any error is shown in a box.
   void SetWindowOpacity(platform::Handle hwnd, std::int16_t alpha);
   void SetAlwaysOnTop(platform::Handle hwnd, bool bTop);
-  // Fills the image list and the toolbar from the Smileys folder. Whatever is wrong with
-  // the set is told in one message box; the palette gets what could be built.
-  void LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& images);
+  // Reads the Smileys folder, fills the view's image list and toolbar and returns the
+  // set the buttons stand for. Whatever is wrong with the set is told in one message
+  // box; the palette gets what could be built.
+  SmileySet LoadSmileys(platform::PaletteView& view);
   void TrackTargetWindow(platform::Handle hwndPalette);
   void SendSmiley(const std::u16string& keys);
 
+  // The module's globals.
   platform::FileSystem* gFileSystem = nullptr;
   platform::GuiThreadInfo gTargetInfo{};
 

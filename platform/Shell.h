@@ -1,11 +1,8 @@
-// The notification-area calls of the tray form and its hidden window, kept visible so
-// that a fake can record every call with the record's bytes.
+// The notification-area calls of the tray form, kept visible so that a fake can record
+// every call with the record's bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/Types.h"
 
@@ -73,16 +70,16 @@ static_assert(offsetof(NotifyIconDataA, szInfoTitle) == 420);
 static_assert(offsetof(NotifyIconDataA, dwInfoFlags) == 484);
 static_assert(offsetof(NotifyIconDataA, dwReserved) == 488);
 
-constexpr std::uint32_t NIM_ADD = 0;
-constexpr std::uint32_t NIM_MODIFY = 1;
-constexpr std::uint32_t NIM_DELETE = 2;
-constexpr std::uint32_t NIM_SETVERSION = 4;
-constexpr std::uint32_t NIF_MESSAGE = 1;
-constexpr std::uint32_t NIF_ICON = 2;
-constexpr std::uint32_t NIF_TIP = 4;
-constexpr std::uint32_t NIF_INFO = 16;
-constexpr std::uint32_t NOTIFYICON_VERSION = 3;
-constexpr std::uint32_t WM_MOUSEMOVE = 0x200;
+constexpr std::uint32_t kNimAdd = 0;
+constexpr std::uint32_t kNimModify = 1;
+constexpr std::uint32_t kNimDelete = 2;
+constexpr std::uint32_t kNimSetVersion = 4;
+constexpr std::uint32_t kNifMessage = 1;
+constexpr std::uint32_t kNifIcon = 2;
+constexpr std::uint32_t kNifTip = 4;
+constexpr std::uint32_t kNifInfo = 16;
+constexpr std::uint32_t kNotifyIconVersion = 3;
+constexpr std::uint32_t kWmMouseMove = 0x200;
 
 class Shell {
  public:
@@ -91,50 +88,6 @@ class Shell {
   virtual std::uint32_t GetVersion() = 0;
   virtual bool Shell_NotifyIconW(std::uint32_t message, const NotifyIconDataW& data) = 0;
   virtual bool Shell_NotifyIconA(std::uint32_t message, const NotifyIconDataA& data) = 0;
-};
-
-// One item of the tray popup, by its position in the item list.
-struct TrayMenuItem {
-  std::u16string caption;  // "-" draws a separator
-  bool visible = true;
-  bool enabled = true;
-};
-
-// What the hidden tray window reports to its form.
-class TrayWindowEvents {
- public:
-  virtual ~TrayWindowEvents() = default;
-  // WM_MOUSEMOVE reached the window; x in pixels. The window is never shown, so every
-  // one comes from the shell and x is the notification code.
-  virtual void TrayWindow_MouseMove(std::int32_t x) = 0;
-  // The shell's "TaskbarCreated" message: the notification area was made anew.
-  virtual void TrayWindow_TaskbarCreated() = 0;
-};
-
-// The hidden top-level window "Sys Tray Interface".
-class TrayWindow {
- public:
-  virtual ~TrayWindow() = default;
-  virtual Handle hWnd() const = 0;
-  // The handle of the window's own icon; constant for the window's life.
-  virtual Handle IconHandle() const = 0;
-  virtual void SetForegroundWindow() = 0;
-  // Pops the visible items up at the mouse position, left aligned, chosen with the left
-  // button; runs the menu loop and returns the chosen item's position, or -1 when the
-  // menu was dismissed. defaultIndex -1 draws no bold item.
-  virtual std::int32_t TrackPopupMenu(const std::vector<TrayMenuItem>& items,
-                                      std::int32_t defaultIndex) = 0;
-  // Posts WM_NULL to the window, so that the next click away closes a later menu.
-  virtual void PostNullMessage() = 0;
-  // Idempotent; safe from inside one of the window's own events.
-  virtual void Destroy() = 0;
-};
-
-class TrayWindowFactory {
- public:
-  virtual ~TrayWindowFactory() = default;
-  // Creates the hidden window; its events go to the given form until it is destroyed.
-  virtual std::unique_ptr<TrayWindow> Create(TrayWindowEvents& events) = 0;
 };
 
 }  // namespace platform

@@ -23,41 +23,18 @@ static_assert(sizeof(GuiThreadInfo) == 48);
 static_assert(offsetof(GuiThreadInfo, hwndActive) == 8);
 static_assert(offsetof(GuiThreadInfo, rcCaret) == 32);
 
-// The system's names for these values; <windows.h> defines them as macros, so they are
-// kept out of the way here (Win32 code uses its own).
-#pragma push_macro("GWL_EXSTYLE")
-#undef GWL_EXSTYLE
-#pragma push_macro("WS_EX_LAYERED")
-#undef WS_EX_LAYERED
-#pragma push_macro("LWA_ALPHA")
-#undef LWA_ALPHA
-#pragma push_macro("HWND_TOPMOST")
-#undef HWND_TOPMOST
-#pragma push_macro("HWND_BOTTOM")
-#undef HWND_BOTTOM
-#pragma push_macro("HWND_TOP")
-#undef HWND_TOP
-#pragma push_macro("SWP_NOSIZE")
-#undef SWP_NOSIZE
-#pragma push_macro("SWP_NOMOVE")
-#undef SWP_NOMOVE
-constexpr std::int32_t GWL_EXSTYLE = -20;
-constexpr std::int32_t WS_EX_LAYERED = 0x80000;
-constexpr std::uint32_t LWA_ALPHA = 2;
-constexpr Handle HWND_TOPMOST = static_cast<Handle>(-1);
-constexpr Handle HWND_BOTTOM = 1;
-constexpr Handle HWND_TOP = 0;
-constexpr std::uint32_t SWP_NOSIZE = 1;
-constexpr std::uint32_t SWP_NOMOVE = 2;
-#pragma pop_macro("GWL_EXSTYLE")
-#pragma pop_macro("WS_EX_LAYERED")
-#pragma pop_macro("LWA_ALPHA")
-#pragma pop_macro("HWND_TOPMOST")
-#pragma pop_macro("HWND_BOTTOM")
-#pragma pop_macro("HWND_TOP")
-#pragma pop_macro("SWP_NOSIZE")
-#pragma pop_macro("SWP_NOMOVE")
-
+// The values the palette passes to these calls. Named apart from <windows.h>'s macros,
+// so that any file may include both.
+constexpr std::int32_t kGwlExStyle = -20;
+constexpr std::int32_t kWsExLayered = 0x80000;
+constexpr std::uint32_t kLwaAlpha = 2;
+constexpr Handle kHwndTop = 0;
+constexpr Handle kHwndBottom = 1;
+constexpr Handle kHwndTopmost = static_cast<Handle>(-1);
+constexpr Handle kHwndNoTopmost = static_cast<Handle>(-2);
+constexpr std::uint32_t kSwpNoSize = 0x1;
+constexpr std::uint32_t kSwpNoMove = 0x2;
+constexpr std::uint32_t kSwpNoActivate = 0x10;
 
 class User32 {
  public:

@@ -31,21 +31,21 @@ void SetWideText(std::uint8_t (&field)[N], const std::u16string& text, std::int3
 
 frmSysTray::frmSysTray(platform::Shell& shell, platform::TrayWindowFactory& windows,
                        platform::AppInfo& appInfo, platform::AnsiCodec& codec, TrayEvents& owner)
-    : m_shell(shell), m_windows(windows), m_appInfo(appInfo), m_codec(codec), m_owner(owner) {}
+    : shell_(shell), windows_(windows), appInfo_(appInfo), codec_(codec), owner_(owner) {}
 
 frmSysTray::~frmSysTray() {
   // Released without an Unload: the icon must not outlive its window.
-  if (m_eState == LoadState::Loaded) frmSysTray::Unload();
+  if (state_ == LoadState::Loaded) frmSysTray::Unload();
 }
 
 bool frmSysTray::EnsureLoaded() {
-  if (m_eState == LoadState::Created) Load();
-  return m_eState == LoadState::Loaded;
+  if (state_ == LoadState::Created) Load();
+  return state_ == LoadState::Loaded;
 }
 
 void frmSysTray::Load() {
-  m_window = m_windows.Create(*this);
-  m_eState = LoadState::Loaded;
+  window_ = windows_.Create(*this);
+  state_ = LoadState::Loaded;
   Form_Load();
 }
 
@@ -63,7 +63,7 @@ std::int32_t frmSysTray::CharsToBytes(std::int32_t lChars) const {
 }
 
 void frmSysTray::Form_Load() {
-  const OsVersion v = DecodeOsVersion(m_shell.GetVersion());
+  const OsVersion v = DecodeOsVersion(shell_.GetVersion());
   if (v.nt) {
     m_bUnicode = true;
     if (v.major > 4) m_bShell5 = true;
@@ -71,48 +71,48 @@ void frmSysTray::Form_Load() {
     m_bShell5 = true;
   }
 
-  const std::u16string description = m_appInfo.FileDescription();
+  const std::u16string description = appInfo_.FileDescription();
   if (m_bUnicode) {
-    m_nidW.hWnd = m_window->hWnd();
-    m_nidW.uID = m_window->IconHandle();
-    m_nidW.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
-    m_nidW.uCallbackMessage = platform::WM_MOUSEMOVE;
-    m_nidW.hIcon = m_window->IconHandle();
+    m_nidW.hWnd = window_->hWnd();
+    m_nidW.uID = window_->IconHandle();
+    m_nidW.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+    m_nidW.uCallbackMessage = platform::kWmMouseMove;
+    m_nidW.hIcon = window_->IconHandle();
     StringToBytes(description, m_nidW.szTip, CharsToBytes(m_bShell5 ? 128 : 64));
-    if (m_bShell5) m_nidW.uTimeout = platform::NOTIFYICON_VERSION;
+    if (m_bShell5) m_nidW.uTimeout = platform::kNotifyIconVersion;
     m_nidW.cbSize = NotifyDataSize();
   } else {
-    m_nidA.hWnd = m_window->hWnd();
-    m_nidA.uID = m_window->IconHandle();
-    m_nidA.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
-    m_nidA.uCallbackMessage = platform::WM_MOUSEMOVE;
-    m_nidA.hIcon = m_window->IconHandle();
+    m_nidA.hWnd = window_->hWnd();
+    m_nidA.uID = window_->IconHandle();
+    m_nidA.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+    m_nidA.uCallbackMessage = platform::kWmMouseMove;
+    m_nidA.hIcon = window_->IconHandle();
     SetFixedText(m_nidA.szTip, 128, description);
-    if (m_bShell5) m_nidA.uTimeout = platform::NOTIFYICON_VERSION;
+    if (m_bShell5) m_nidA.uTimeout = platform::kNotifyIconVersion;
     m_nidA.cbSize = NotifyDataSize();
   }
-  Notify(platform::NIM_ADD);
-  if (m_bShell5) Notify(platform::NIM_SETVERSION);
+  Notify(platform::kNimAdd);
+  if (m_bShell5) Notify(platform::kNimSetVersion);
 }
 
 void frmSysTray::Notify(std::uint32_t message) {
   if (m_bUnicode) {
-    m_shell.Shell_NotifyIconW(message, m_nidW);
+    shell_.Shell_NotifyIconW(message, m_nidW);
     return;
   }
-  const platform::NotifyIconDataA copy = ToNarrowCopy(m_nidA, m_codec);
-  m_shell.Shell_NotifyIconA(message, copy);
-  FromNarrowCopy(copy, m_nidA, m_codec);
+  const platform::NotifyIconDataA copy = ToNarrowCopy(m_nidA, codec_);
+  shell_.Shell_NotifyIconA(message, copy);
+  FromNarrowCopy(copy, m_nidA, codec_);
 }
 
 void frmSysTray::Unload() {
-  if (m_eState != LoadState::Loaded) {
-    m_eState = LoadState::Unloaded;
+  if (state_ != LoadState::Loaded) {
+    state_ = LoadState::Unloaded;
     return;
   }
-  m_eState = LoadState::Unloaded;
-  Notify(platform::NIM_DELETE);
-  m_window->Destroy();
+  state_ = LoadState::Unloaded;
+  Notify(platform::kNimDelete);
+  window_->Destroy();
 }
 
 // ---- tooltip, icon, balloon
@@ -125,14 +125,14 @@ void frmSysTray::SetToolTip(const std::u16string& sTip) {
   if (!EnsureLoaded()) return;
   if (m_bUnicode) {
     SetTipField(sTip);
-    m_nidW.uFlags = platform::NIF_TIP;
+    m_nidW.uFlags = platform::kNifTip;
   } else {
     const std::u16string tip = sTip.substr(0, 127);
     if (tip == FixedText(m_nidA.szTip, 128)) return;
     SetFixedText(m_nidA.szTip, 128, tip);
-    m_nidA.uFlags = platform::NIF_TIP;
+    m_nidA.uFlags = platform::kNifTip;
   }
-  Notify(platform::NIM_MODIFY);
+  Notify(platform::kNimModify);
 }
 
 std::u16string frmSysTray::ToolTip() const {
@@ -145,8 +145,8 @@ void frmSysTray::SetIconHandle(std::uint32_t hIcon) {
   std::uint32_t& field = m_bUnicode ? m_nidW.hIcon : m_nidA.hIcon;
   if (hIcon == field) return;
   field = hIcon;
-  (m_bUnicode ? m_nidW.uFlags : m_nidA.uFlags) = platform::NIF_ICON;
-  Notify(platform::NIM_MODIFY);
+  (m_bUnicode ? m_nidW.uFlags : m_nidA.uFlags) = platform::kNifIcon;
+  Notify(platform::kNimModify);
 }
 
 std::uint32_t frmSysTray::IconHandle() const { return m_bUnicode ? m_nidW.hIcon : m_nidA.hIcon; }
@@ -159,15 +159,15 @@ void frmSysTray::ShowBalloonTip(const std::u16string& sMessage, const std::u16st
     SetWideText(m_nidW.szInfoTitle, sTitle, 128);
     m_nidW.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
     m_nidW.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
-    m_nidW.uFlags = platform::NIF_INFO;
+    m_nidW.uFlags = platform::kNifInfo;
   } else {
     SetFixedText(m_nidA.szInfo, 256, sMessage);
     SetFixedText(m_nidA.szInfoTitle, 64, sTitle);
     m_nidA.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
     m_nidA.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
-    m_nidA.uFlags = platform::NIF_INFO;
+    m_nidA.uFlags = platform::kNifInfo;
   }
-  Notify(platform::NIM_MODIFY);
+  Notify(platform::kNimModify);
 }
 
 // ---- menu
@@ -226,7 +226,7 @@ void frmSysTray::SetDefaultMenuIndex(std::int32_t lIndex) {
 
 void frmSysTray::ShowMenu() {
   // A second popup inside the menu loop would fail (ERROR_POPUP_ALREADY_ACTIVE).
-  if (!EnsureLoaded() || m_bMenuShowing) return;
+  if (!EnsureLoaded() || menuShowing_) return;
   // The owner may unload and release this form inside the menu loop or in MenuClick.
   const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
   std::vector<platform::TrayMenuItem> items;
@@ -235,27 +235,27 @@ void frmSysTray::ShowMenu() {
   // A default left behind by RemoveMenuItem draws no bold item.
   const std::int32_t defaultIndex = IsItemIndex(m_lDefaultMenuIndex) ? m_lDefaultMenuIndex : -1;
 
-  m_bMenuShowing = true;
-  m_window->SetForegroundWindow();
-  const std::int32_t chosen = m_window->TrackPopupMenu(items, defaultIndex);
-  m_window->PostNullMessage();
-  m_bMenuShowing = false;
-  if (m_eState == LoadState::Loaded && IsItemIndex(chosen))
+  menuShowing_ = true;
+  window_->SetForegroundWindow();
+  const std::int32_t chosen = window_->TrackPopupMenu(items, defaultIndex);
+  window_->PostNullMessage();
+  menuShowing_ = false;
+  if (state_ == LoadState::Loaded && IsItemIndex(chosen))
     mnuSysTray_Click(static_cast<std::int16_t>(chosen));
 }
 
 void frmSysTray::mnuSysTray_Click(std::int16_t index) {
   const std::u16string sKey = mnuSysTray[index].Tag;
-  TrayEvents& owner = m_owner;
+  TrayEvents& owner = owner_;
   owner.MenuClick(static_cast<std::int32_t>(index), sKey);
 }
 
 // ---- callbacks
 
 void frmSysTray::TrayWindow_MouseMove(std::int32_t x) {
-  if (m_eState != LoadState::Loaded) return;
+  if (state_ != LoadState::Loaded) return;
   const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
-  TrayEvents& owner = m_owner;
+  TrayEvents& owner = owner_;
   switch (x) {
     case 512: owner.SysTrayMouseMove(); break;
     case 514: owner.SysTrayMouseDown(1); break;
@@ -273,17 +273,17 @@ void frmSysTray::TrayWindow_MouseMove(std::int32_t x) {
 
 void frmSysTray::TrayWindow_TaskbarCreated() {
   // The shell restarted and lost the icon: add it again as it is now.
-  if (m_eState != LoadState::Loaded) return;
-  const std::uint32_t flags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+  if (state_ != LoadState::Loaded) return;
+  const std::uint32_t flags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
   if (m_bUnicode) {
     m_nidW.uFlags = flags;
-    if (m_bShell5) m_nidW.uTimeout = platform::NOTIFYICON_VERSION;
+    if (m_bShell5) m_nidW.uTimeout = platform::kNotifyIconVersion;
   } else {
     m_nidA.uFlags = flags;
-    if (m_bShell5) m_nidA.uTimeout = platform::NOTIFYICON_VERSION;
+    if (m_bShell5) m_nidA.uTimeout = platform::kNotifyIconVersion;
   }
-  Notify(platform::NIM_ADD);
-  if (m_bShell5) Notify(platform::NIM_SETVERSION);
+  Notify(platform::kNimAdd);
+  if (m_bShell5) Notify(platform::kNimSetVersion);
 }
 
 }  // namespace tray

@@ -8,6 +8,7 @@
 
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/TrayWindow.h"
 #include "tray/NotifyRecords.h"
 #include "tray/TrayForm.h"
 
@@ -70,14 +71,14 @@ class frmSysTray : public TrayForm,
   bool m_bShell5 = false;
 
   std::vector<MenuItem> mnuSysTray{MenuItem{}};  // the design-time element 0
-  bool m_bMenuShowing = false;
-  LoadState m_eState = LoadState::Created;
-  platform::Shell& m_shell;
-  platform::TrayWindowFactory& m_windows;
-  platform::AppInfo& m_appInfo;
-  platform::AnsiCodec& m_codec;
-  TrayEvents& m_owner;
-  std::unique_ptr<platform::TrayWindow> m_window;
+  bool menuShowing_ = false;
+  LoadState state_ = LoadState::Created;
+  platform::Shell& shell_;
+  platform::TrayWindowFactory& windows_;
+  platform::AppInfo& appInfo_;
+  platform::AnsiCodec& codec_;
+  TrayEvents& owner_;
+  std::unique_ptr<platform::TrayWindow> window_;
 };
 
 // Makes frmSysTray forms over the given services, which must outlive the forms.

@@ -45,29 +45,4 @@ LRESULT GuardedDispatch(Dispatch&& dispatch) noexcept {
   }
 }
 
-// The window procedure of our window classes (the scratch-program pattern): the object
-// given to CreateWindowEx arrives with WM_NCCREATE (T::OnAttach) and is let go at
-// WM_NCDESTROY (T::OnNcDestroy); every message in between goes to T::HandleMessage.
-// A class makes it a friend to keep those three private.
-template <class T>
-LRESULT CALLBACK AttachedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return GuardedDispatch([&]() -> LRESULT {
-    T* self;
-    if (message == WM_NCCREATE) {
-      self = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-      self->OnAttach(hwnd);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-      self = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      self->OnNcDestroy();
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
-  });
-}
-
 }  // namespace platform::win32

@@ -1,19 +1,24 @@
 // The composition root: the real services, the palette, and the event loop.
 #include <windows.h>
 
-#include "palette/frmMain.h"
 #include "keys/KeySender.h"
-#include "platform/win32/KeyInjectorWin32.h"
-#include "platform/win32/PaletteWindowWin32.h"
-#include "platform/win32/PictureLoaderWin32.h"
-#include "platform/win32/ServicesWin32.h"
-#include "platform/win32/TrayWin32.h"
-#include "platform/win32/User32Win32.h"
+#include "palette/frmMain.h"
+#include "platform/win32/WicPictureLoader.h"
+#include "platform/win32/Win32AnsiCodec.h"
+#include "platform/win32/Win32AppInfo.h"
+#include "platform/win32/Win32EventLoop.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32KeyInjector.h"
+#include "platform/win32/Win32MessageBoxes.h"
+#include "platform/win32/Win32PaletteView.h"
+#include "platform/win32/Win32SettingsStore.h"
+#include "platform/win32/Win32TrayFormFactory.h"
+#include "platform/win32/Win32User32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace platform::win32;
   Win32User32 user32;
-  RegistrySettingsStore settings;
+  Win32SettingsStore settings;
   Win32AppInfo app;
   Win32MessageBoxes boxes;
   Win32FileSystem files;
@@ -22,7 +27,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   Win32EventLoop loop;
   Win32KeyInjector injector;
   keys::KeySender keyboard(injector);
-  auto windows = CreatePaletteWindowFactory(instance);
+  auto windows = CreatePaletteViewFactory(instance);
   auto trays = CreateTrayFormFactory(instance, app, ansi);
 
   palette::Runtime rt{user32, settings, app,      boxes,    files, ansi,

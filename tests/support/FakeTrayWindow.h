@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Shell.h"
+#include "platform/TrayWindow.h"
 
 namespace fakes {
 

@@ -1,7 +1,7 @@
 // Fading and waking, driven by the fake clock, and the two option toggles.
 #include <gtest/gtest.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;
@@ -15,9 +15,9 @@ class Fade : public ::testing::Test, protected PaletteFixture {
     form.ShowStartupWindow();
     log.calls.clear();
   }
-  int Alpha() { return user32.alpha[fakes::FakePaletteWindow::kHwnd]; }
-  fakes::FakePaletteWindow& W() { return *windows.last; }
-  platform::Timer& T() { return W().tmrTranslucent(); }
+  int Alpha() { return user32.alpha[fakes::FakePaletteView::kHwnd]; }
+  fakes::FakePaletteView& W() { return *windows.last; }
+  palette::Timer& T() { return form.tmrTranslucent; }
   size_t LayeredCalls() { return log.Matching("SetLayeredWindowAttributes").size(); }
   palette::frmMain form{rt};
 };
@@ -30,7 +30,7 @@ TEST_F(Fade, FadesFiveSecondsAfterStartAndShowsTheCreditLine) {
   EXPECT_EQ(Alpha(), 100);
   EXPECT_FALSE(T().Enabled());
   EXPECT_EQ(T().Interval(), 5000u);
-  EXPECT_EQ(W().label().caption, palette::CreditLine.substr(0, 50));
+  EXPECT_EQ(form.LabelCaption(), palette::CreditLine.substr(0, 50));
 }
 
 TEST_F(Fade, MovementRestartsTheCountdownAndWakesOnlyWhenStopped) {
@@ -85,13 +85,13 @@ TEST_F(Fade, TransparencyToggle) {
   Start();
   form.mnuTransparency_Click();  // off while counting: stops, alpha kept
   EXPECT_FALSE(form.m_bTransparency);
-  EXPECT_FALSE(W().transparency.checked);
+  EXPECT_FALSE(W().transparency);
   EXPECT_FALSE(T().Enabled());
   EXPECT_EQ(Alpha(), 255);
   EXPECT_EQ(settings.values["Quorvane\\Grinlet 2.0\\Transparency"], "False");
 
   form.mnuTransparency_Click();  // on while resting: nothing happens
-  EXPECT_TRUE(W().transparency.checked);
+  EXPECT_TRUE(W().transparency);
   EXPECT_EQ(Alpha(), 255);
   EXPECT_EQ(settings.values["Quorvane\\Grinlet 2.0\\Transparency"], "True");
 
@@ -108,13 +108,15 @@ TEST_F(Fade, AlwaysOnTopToggleWritesAndRestacks) {
   form.mnuAlwaysOnTop_Click();
   form.mnuAlwaysOnTop_Click();
   EXPECT_EQ(log.Matching("S"), (std::vector<std::string>{
+                                   "SetChecked(mnuAlwaysOnTop,0)",
                                    "SaveSetting(Quorvane,Grinlet 2.0,AlwaysOnTop,False)",
                                    "SetWindowPos(4096,1,3)",
                                    "SetWindowPos(4096,0,3)",
+                                   "SetChecked(mnuAlwaysOnTop,1)",
                                    "SaveSetting(Quorvane,Grinlet 2.0,AlwaysOnTop,True)",
                                    "SetWindowPos(4096,-1,3)",
                                }));
-  EXPECT_TRUE(W().alwaysOnTop.checked);
+  EXPECT_TRUE(W().alwaysOnTop);
 }
 
 TEST_F(Fade, NoLayeredWindowsShowsTheBoxAtEveryFadeAndWake) {

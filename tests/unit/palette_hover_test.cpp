@@ -1,7 +1,7 @@
 // Hover descriptions, the label's cut and the context menu.
 #include <gtest/gtest.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;
@@ -43,8 +43,8 @@ class Hover : public ::testing::Test, protected PaletteFixture {
     SmileySet(names, ini);
     ASSERT_TRUE(form.Form_Initialize());
   }
-  fakes::FakePaletteWindow& W() { return *windows.last; }
-  std::u16string Label() { return W().label().caption; }
+  fakes::FakePaletteView& W() { return *windows.last; }
+  std::u16string Label() { return form.LabelCaption(); }
   palette::frmMain form{rt};
 };
 
@@ -62,7 +62,7 @@ TEST_F(Hover, NamesTheButtonUnderTheMouseAndKeepsItOffTheButtons) {
 
 TEST_F(Hover, ZeroButtonSizeChangesNothing) {
   Start(3);
-  W().toolbar.width = 0;
+  W().width = 0;
   form.tbSmiley_MouseMove(0, 0, 10, 10);
   EXPECT_EQ(Label(), u"right-click here for more options");
 }
@@ -71,11 +71,11 @@ TEST_F(Hover, LabelKeepsAtMostFiftyCharacters) {
   Start(1);
   for (size_t n : {0u, 49u, 50u, 51u, 300u}) {
     SCOPED_TRACE(n);
-    W().label().SetCaption(std::u16string(n, u'a') + u"&");
+    form.SetLabelCaption(std::u16string(n, u'a') + u"&");
     EXPECT_EQ(Label().size(), std::min<size_t>(n + 1, 50));
   }
   // A pair that would be split at the cut goes whole.
-  W().label().SetCaption(std::u16string(49, u'a') + u"\U0001F600tail");
+  form.SetLabelCaption(std::u16string(49, u'a') + u"\U0001F600tail");
   EXPECT_EQ(Label(), std::u16string(49, u'a'));
 }
 

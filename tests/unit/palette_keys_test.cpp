@@ -1,7 +1,7 @@
 // Target tracking and key delivery.
 #include <gtest/gtest.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;
@@ -17,7 +17,7 @@ class Keys : public ::testing::Test, protected PaletteFixture {
   }
   palette::modMain& M() { return form.module(); }
   palette::frmMain form{rt};
-  static constexpr Handle kPalette = fakes::FakePaletteWindow::kHwnd;
+  static constexpr Handle kPalette = fakes::FakePaletteView::kHwnd;
   static constexpr Handle kChat = 0x5000;
 };
 
@@ -58,7 +58,7 @@ TEST_F(Keys, AClickRaisesTheTargetThenTypesAndArmsTheQuickFade) {
   log.calls.clear();
   form.tbSmiley_ButtonClick(1);
   std::vector<std::string> expected = {"SetWindowPos(20480,0,3)", "DoEvents", "SendKeys({:}{)})",
-                                       "tmrTranslucent.Interval=500", "tmrTranslucent.Enabled=1"};
+                                       "SetTimer(tmrTranslucent,500)"};
   EXPECT_EQ(log.calls, expected);
 }
 
@@ -119,12 +119,12 @@ TEST_F(Keys, EnterFollowsOnlyTheExactCreditLine) {
   keyboard.sent.clear();
   form.tbSmiley_ButtonClick(3);
   EXPECT_EQ(keyboard.sent.back(), u"{enter}");
-  windows.last->tmrTranslucent().SetInterval(5000);
-  windows.last->tmrTranslucent().SetEnabled(false);
+  form.tmrTranslucent.SetInterval(5000);
+  form.tmrTranslucent.SetEnabled(false);
   form.tbSmiley_ButtonClick(2);
   EXPECT_EQ(keyboard.sent.back(), u"");
-  EXPECT_EQ(windows.last->tmrTranslucent().Interval(), 500u);
-  EXPECT_TRUE(windows.last->tmrTranslucent().Enabled());
+  EXPECT_EQ(form.tmrTranslucent.Interval(), 500u);
+  EXPECT_TRUE(form.tmrTranslucent.Enabled());
 }
 
 TEST_F(Keys, AClickHandledWhileASmileyIsSentIsTypedAfterIt) {

@@ -1,7 +1,7 @@
 // The smiley set loader and the key-string escaping.
 #include <gtest/gtest.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/modMain.h"
 
 using fakes::PaletteFixture;
@@ -44,28 +44,42 @@ class Loader : public ::testing::Test, protected PaletteFixture {
   void Load() {
     mod.InitMain(1);
     boxes.shown.clear();
-    mod.LoadSmileys(toolbar, images);
+    log.calls.clear();
+    view = std::make_unique<fakes::FakePaletteView>(events, loop, log);
+    set = mod.LoadSmileys(*view);
   }
-  std::vector<std::string> Descriptions() const {
+  std::vector<std::string> Keys() const {
     std::vector<std::string> out;
-    for (const auto& b : toolbar.buttons) out.push_back(fakes::U8(b.description));
+    for (const auto& s : set) out.push_back(fakes::U8(s.keys));
+    return out;
+  }
+  // The pictures in the order they were loaded, by file name.
+  std::vector<std::string> Loaded() const {
+    std::vector<std::string> out;
+    for (const auto& c : log.Matching("LoadPicture("))
+      out.push_back(c.substr(c.rfind('\\') + 1, c.size() - c.rfind('\\') - 2));
     return out;
   }
   palette::modMain mod{rt};
-  fakes::FakeToolbar toolbar;
-  fakes::FakeImageList images;
+  fakes::IgnoredEvents events;
+  std::unique_ptr<fakes::FakePaletteView> view;
+  palette::SmileySet set;
 };
 
 TEST_F(Loader, ThreePicturesMakeTwoSmileysAndTheCreditButton) {
   SmileySet({"a.gif", "b.gif", "c.gif"}, ":)\r\nhappy  \r\n\r\n:(\r\nsad\r\n\r\nunused\r\nx\r\n\r\n");
   Load();
-  EXPECT_EQ(images.keys, (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
-  EXPECT_EQ(toolbar.imageList, &images);
-  ASSERT_EQ(toolbar.buttons.size(), 3u);
-  EXPECT_EQ(Descriptions(), (std::vector<std::string>{"{:}{)}", "{:}{(}", fakes::U8(palette::CreditLine)}));
-  EXPECT_EQ(toolbar.buttons[0].tip, u"happy  ");  // trailing spaces kept
-  EXPECT_EQ(toolbar.buttons[2].tip, palette::CreditLine);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(toolbar.buttons[k].image, k + 1);
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
+  EXPECT_EQ(view->pictures, (std::vector<std::uint32_t>{1, 2, 3}));
+  ASSERT_EQ(set.size(), 3u);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"{:}{)}", "{:}{(}", fakes::U8(palette::CreditLine)}));
+  EXPECT_EQ(set[0].tip, u"happy  ");  // trailing spaces kept
+  EXPECT_EQ(set[2].tip, palette::CreditLine);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(set[k].picture, k + 1);
+  // The window shows what the set holds, picture for picture.
+  ASSERT_EQ(view->buttons.size(), 3u);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(view->buttons[k], (platform::SmileyButton{set[k].tip, set[k].picture}));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(files.opened, files.closed);
   // Records are read only as far as needed.
@@ -79,10 +93,11 @@ TEST_F(Loader, NoPictureOrOneGiveOnlyTheCreditButton) {
     if (n) names.push_back("only.gif");
     SmileySet(names, "");
     Load();
-    ASSERT_EQ(toolbar.buttons.size(), 1u);
-    EXPECT_EQ(toolbar.buttons[0].description, palette::CreditLine);
-    EXPECT_EQ(toolbar.buttons[0].image, n);
-    EXPECT_EQ(images.Count(), n);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].keys, palette::CreditLine);
+    EXPECT_EQ(set[0].picture, n);
+    EXPECT_EQ(view->pictures.size(), static_cast<size_t>(n));
+    EXPECT_EQ(view->buttons.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
   }
   EXPECT_EQ(files.opened, 2u);  // opened (and closed) although no line is needed
@@ -97,9 +112,9 @@ TEST_F(Loader, PicturesAreTakenInCaseInsensitiveNameOrder) {
   // Wine and FAT list in creation order; the records follow the name order.
   SmileySet({"b.GIF", "notes.txt", "C.gif", "a.gif", "sub.gifs"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   Load();
-  EXPECT_EQ(images.keys, (std::vector<std::string>{"a.gif", "b.GIF", "C.gif"}));
-  EXPECT_EQ(toolbar.buttons[0].tip, u"one");
-  EXPECT_EQ(toolbar.buttons[2].image, 3);
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"a.gif", "b.GIF", "C.gif"}));
+  EXPECT_EQ(set[0].tip, u"one");
+  EXPECT_EQ(set[2].picture, 3);
 }
 
 TEST_F(Loader, OrderingUpperCasesBeyondAscii) {
@@ -108,7 +123,7 @@ TEST_F(Loader, OrderingUpperCasesBeyondAscii) {
   // '_' sorts after upper-case letters, as on NTFS.
   SmileySet({"a_.gif", "AB.gif", "z.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   Load();
-  EXPECT_EQ(images.keys, (std::vector<std::string>{"AB.gif", "a_.gif", "z.gif"}));
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"AB.gif", "a_.gif", "z.gif"}));
 }
 
 TEST_F(Loader, LineEndsAndEncodings) {
@@ -128,9 +143,9 @@ TEST_F(Loader, LineEndsAndEncodings) {
     SCOPED_TRACE(c.name);
     SmileySet({"a.gif", "b.gif"}, c.ini);
     Load();
-    ASSERT_EQ(toolbar.buttons.size(), 2u);
-    EXPECT_EQ(toolbar.buttons[0].description, c.code);
-    EXPECT_EQ(toolbar.buttons[0].tip, c.tip);
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0].keys, c.code);
+    EXPECT_EQ(set[0].tip, c.tip);
     EXPECT_TRUE(boxes.shown.empty());
   }
 }
@@ -142,11 +157,9 @@ TEST_F(Loader, BrokenSetsAreReportedOnceAndKeepAlignment) {
   SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   pictures.broken.insert(std::string(kFolder) + "a.gif");
   Load();
-  ASSERT_EQ(images.Count(), 3);
-  EXPECT_EQ(images.pictures[0], nullptr);
-  EXPECT_NE(images.pictures[1], nullptr);
-  EXPECT_EQ(Descriptions()[1], "{2}");
-  EXPECT_EQ(toolbar.buttons[1].image, 2);
+  EXPECT_EQ(view->pictures, (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(Keys()[1], "{2}");
+  EXPECT_EQ(set[1].picture, 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
   EXPECT_EQ(boxes.shown[0].style, platform::mb::IconExclamation);
@@ -155,8 +168,8 @@ TEST_F(Loader, BrokenSetsAreReportedOnceAndKeepAlignment) {
 TEST_F(Loader, ShortConfigurationMakesOnlyCompleteRecords) {
   SmileySet({"a.gif", "b.gif", "c.gif", "d.gif"}, "1\r\none\r\n\r\n2\r\n");
   Load();
-  EXPECT_EQ(Descriptions(), (std::vector<std::string>{"{1}", fakes::U8(palette::CreditLine)}));
-  EXPECT_EQ(toolbar.buttons.back().image, 4);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"{1}", fakes::U8(palette::CreditLine)}));
+  EXPECT_EQ(set.back().picture, 4);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"records for only 1 of 3 pictures"), std::u16string::npos);
 }
@@ -164,20 +177,20 @@ TEST_F(Loader, ShortConfigurationMakesOnlyCompleteRecords) {
 TEST_F(Loader, LastRecordMayLackItsEmptyLine) {
   SmileySet({"a.gif", "b.gif"}, "1\r\none");
   Load();
-  EXPECT_EQ(Descriptions()[0], "{1}");
+  EXPECT_EQ(Keys()[0], "{1}");
   EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Loader, MissingFolderOrFileStillGivesTheCreditButton) {
   Load();  // no folder at all
-  ASSERT_EQ(toolbar.buttons.size(), 1u);
+  ASSERT_EQ(set.size(), 1u);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"C:\\Apps\\Grinlet\\Smileys\\"), std::u16string::npos);
 
   files.folders[kFolder] = {"a.gif", "b.gif"};
   Load();  // folder without Configuration.ini
-  EXPECT_EQ(Descriptions(), (std::vector<std::string>{fakes::U8(palette::CreditLine)}));
-  EXPECT_EQ(toolbar.buttons[0].image, 2);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{fakes::U8(palette::CreditLine)}));
+  EXPECT_EQ(set[0].picture, 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"Configuration.ini"), std::u16string::npos);
 }
@@ -186,10 +199,10 @@ TEST_F(Loader, TooLongCodeTypesNothingRatherThanACutCode) {
   SmileySet({"a.gif", "b.gif", "c.gif"},
             std::string(32768, 'x') + "\r\nlong\r\n\r\n" + std::string(32767, 'y') + "\r\nok\r\n\r\n");
   Load();
-  ASSERT_EQ(toolbar.buttons.size(), 3u);
-  EXPECT_EQ(toolbar.buttons[0].description, u"");
-  EXPECT_EQ(toolbar.buttons[0].tip, u"long");
-  EXPECT_EQ(toolbar.buttons[1].description.size(), 98301u);
+  ASSERT_EQ(set.size(), 3u);
+  EXPECT_EQ(set[0].keys, u"");
+  EXPECT_EQ(set[0].tip, u"long");
+  EXPECT_EQ(set[1].keys.size(), 98301u);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
 }
@@ -205,8 +218,8 @@ TEST_F(Loader, ManyPicturesAreCappedAt32767) {
   for (int i = 0; i < 32768; ++i) names.push_back("p" + std::to_string(100000 + i) + ".gif");
   SmileySet(names, "");
   Load();
-  EXPECT_EQ(images.Count(), 32767);
-  EXPECT_EQ(toolbar.buttons.back().image, 32767);
+  EXPECT_EQ(view->pictures.size(), 32767u);
+  EXPECT_EQ(set.back().picture, 32767);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].prompt.find(u"32767"), std::u16string::npos);
 }

@@ -2,7 +2,7 @@
 // routines.
 #include <gtest/gtest.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;
@@ -10,7 +10,7 @@ using fakes::PaletteFixture;
 class Startup : public ::testing::Test, protected PaletteFixture {
  protected:
   Startup() { SmileySet({"a.gif", "b.gif"}, "1\r\none\r\n\r\n"); }
-  fakes::FakePaletteWindow& W() { return *windows.last; }
+  fakes::FakePaletteView& W() { return *windows.last; }
   palette::frmMain form{rt};
 };
 
@@ -29,7 +29,11 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   std::vector<std::string> expected = {
       "GetSetting(Quorvane,Grinlet 2.0,Transparency)",
       "CreateWindow",
+      "SetTimer(tmrForm,500)",
+      "SetTimer(tmrTranslucent,5000)",
+      "SetChecked(mnuTransparency,1)",
       "GetSetting(Quorvane,Grinlet 2.0,AlwaysOnTop)",
+      "SetChecked(mnuAlwaysOnTop,1)",
       "GetWindowLongA(4096,-20)",
       "SetWindowLongA(4096,-20,524288)",
       "SetLayeredWindowAttributes(4096,0,255,2)",
@@ -38,7 +42,7 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   };
   std::vector<std::string> got;
   for (const auto& c : log.calls) {
-    if (c.find("Enabled") != std::string::npos || c == "DoEvents") continue;
+    if (c == "DoEvents") continue;
     got.push_back(c);
     if (c.rfind("LoadPicture", 0) == 0) break;
   }
@@ -46,8 +50,8 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   EXPECT_FALSE(form.m_bExiting);
   EXPECT_EQ(form.module().gTargetInfo.cbSize, 48u);
   EXPECT_EQ(form.module().gFileSystem, &files);
-  EXPECT_TRUE(W().tmrForm().Enabled());
-  EXPECT_EQ(W().tmrTranslucent().Interval(), 5000u);
+  EXPECT_TRUE(form.tmrForm.Enabled());
+  EXPECT_EQ(form.tmrTranslucent.Interval(), 5000u);
   EXPECT_TRUE(log.Matching("SaveSetting").empty());  // start-up never writes
 }
 
@@ -69,10 +73,10 @@ TEST_F(Startup, OptionTexts) {
     ASSERT_TRUE(form.Form_Initialize());
     EXPECT_EQ(form.m_bTransparency, c.value);
     EXPECT_EQ(form.m_bAlwaysOnTop, c.value);
-    EXPECT_EQ(f.windows.last->transparency.checked, c.value);
-    EXPECT_EQ(f.windows.last->alwaysOnTop.checked, c.value);
+    EXPECT_EQ(f.windows.last->transparency, c.value);
+    EXPECT_EQ(f.windows.last->alwaysOnTop, c.value);
     // Opaque whatever the options; no stacking call at all with the option off.
-    EXPECT_EQ(f.user32.alpha[fakes::FakePaletteWindow::kHwnd], 255);
+    EXPECT_EQ(f.user32.alpha[fakes::FakePaletteView::kHwnd], 255);
     EXPECT_EQ(f.log.Matching("SetWindowPos").size(), c.value ? 1u : 0u);
     EXPECT_TRUE(f.log.Matching("SaveSetting").empty());
   }

@@ -1,7 +1,7 @@
 // The close model: hiding in the tray, coming back, the tray menu and ending.
 #include <gtest/gtest.h>
 
-#include "tests/support/FakePalette.h"
+#include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
 using fakes::FakeTrayForm;
@@ -16,9 +16,9 @@ class Close : public ::testing::Test, protected PaletteFixture {
     form.ShowStartupWindow();
     log.calls.clear();
   }
-  fakes::FakePaletteWindow& W() { return *windows.last; }
+  fakes::FakePaletteView& W() { return *windows.last; }
   std::shared_ptr<FakeTrayForm> Tray() { return trays.last.lock(); }
-  void CloseBox() { W().Unload(); }
+  void CloseBox() { W().RequestClose(); }
   palette::frmMain form{rt};
 };
 
@@ -27,7 +27,7 @@ TEST_F(Close, ClosingHidesInANewTrayIcon) {
   CloseBox();
   EXPECT_EQ(log.calls,
             (std::vector<std::string>{
-                "Unload", "Hide", "tray1.Create", "tray1.AddMenuItem(&Show Icon List,show,true)",
+                "Hide", "tray1.Create", "tray1.AddMenuItem(&Show Icon List,show,true)",
                 "tray1.AddMenuItem(&About,about,false)", "tray1.AddMenuItem(-,,false)",
                 "tray1.AddMenuItem(&Exit,exit,false)", "tray1.ToolTip=Grinlet",
                 "tray1.IconHandle=8192",
@@ -37,7 +37,7 @@ TEST_F(Close, ClosingHidesInANewTrayIcon) {
   EXPECT_FALSE(W().visible);
   EXPECT_EQ(form.trayIcon, Tray());
   // Timers go on while hidden.
-  EXPECT_TRUE(W().tmrForm().Enabled());
+  EXPECT_TRUE(form.tmrForm.Enabled());
 }
 
 // Every road out of the tray, as the user takes it.
@@ -69,11 +69,11 @@ TEST_F(Close, RoadsOutOfTheTray) {
     palette::frmMain form(fx.rt);
     ASSERT_TRUE(form.Form_Initialize());
     form.ShowStartupWindow();
-    fx.windows.last->Unload();
+    fx.windows.last->RequestClose();
     auto tray = fx.trays.last.lock();
     // A faded palette comes back opaque.
     fx.loop.Advance(5000);
-    ASSERT_EQ(fx.user32.alpha[fakes::FakePaletteWindow::kHwnd], 100);
+    ASSERT_EQ(fx.user32.alpha[fakes::FakePaletteView::kHwnd], 100);
     fx.log.calls.clear();
     road.act(form, *tray);
     EXPECT_EQ(form.trayIcon, nullptr);
@@ -82,9 +82,9 @@ TEST_F(Close, RoadsOutOfTheTray) {
     EXPECT_EQ(fx.windows.last->destroyed, road.ended);
     EXPECT_EQ(form.m_bExiting, road.ended);
     // Faded becomes Resting: opaque first, then shown, and the fade timer left alone.
-    EXPECT_FALSE(fx.windows.last->tmrTranslucent().Enabled());
+    EXPECT_FALSE(form.tmrTranslucent.Enabled());
     if (road.shown) {
-      EXPECT_EQ(fx.user32.alpha[fakes::FakePaletteWindow::kHwnd], 255);
+      EXPECT_EQ(fx.user32.alpha[fakes::FakePaletteView::kHwnd], 255);
       auto& c = fx.log.calls;
       auto opaque = std::find(c.begin(), c.end(), "SetLayeredWindowAttributes(4096,0,255,2)");
       EXPECT_LT(opaque, std::find(c.begin(), c.end(), "Show"));
@@ -173,7 +173,7 @@ TEST_F(Close, SessionEndEndsTheProgramAndRemovesTheIcon) {
     palette::frmMain form(fx.rt);
     ASSERT_TRUE(form.Form_Initialize());
     form.ShowStartupWindow();
-    if (inTray) fx.windows.last->Unload();
+    if (inTray) fx.windows.last->RequestClose();
     auto tray = fx.trays.last.lock();
     form.Form_EndSession();
     EXPECT_TRUE(fx.windows.last->destroyed);

@@ -50,7 +50,7 @@ TEST(TrayDispatch, OwnerReleasesTheFormInsideAnEvent) {
     EXPECT_EQ(rig.owner.events.size(), 1u);
     EXPECT_FALSE(rig.windows.alive);
     ASSERT_EQ(rig.shell.calls.size(), 1u);
-    EXPECT_EQ(rig.shell.calls[0].message, platform::NIM_DELETE);
+    EXPECT_EQ(rig.shell.calls[0].message, platform::kNimDelete);
   }
 }
 
@@ -71,7 +71,7 @@ TEST(TrayDispatch, OwnerReleasesTheFormInsideMenuClick) {
   EXPECT_EQ(rig.owner.events, (Events{"MouseDown 2", "MenuClick 1 exit"}));
   EXPECT_FALSE(rig.windows.alive);
   ASSERT_EQ(rig.shell.calls.size(), 1u);
-  EXPECT_EQ(rig.shell.calls[0].message, platform::NIM_DELETE);
+  EXPECT_EQ(rig.shell.calls[0].message, platform::kNimDelete);
 }
 
 TEST(TrayDispatch, OwnerReleasesTheFormInsideTheMenuLoop) {

@@ -52,9 +52,9 @@ TEST_P(TrayPlatformTest, RegistersOnFirstUse) {
   EXPECT_EQ(rig.windows.created, 1);
   const auto& calls = rig.shell.calls;
   ASSERT_EQ(calls.size(), p.shell5 ? 2u : 1u);
-  EXPECT_EQ(calls[0].message, platform::NIM_ADD);
+  EXPECT_EQ(calls[0].message, platform::kNimAdd);
   if (p.shell5) {
-    EXPECT_EQ(calls[1].message, platform::NIM_SETVERSION);
+    EXPECT_EQ(calls[1].message, platform::kNimSetVersion);
   }
   for (const ShellCall& c : calls) {
     EXPECT_EQ(c.wide, p.wide);
@@ -82,7 +82,7 @@ TEST_P(TrayPlatformTest, UnloadDeletesTheSameIconOnceEvenWhenTheShellRefused) {
   rig.form->Unload();
   ASSERT_EQ(rig.shell.calls.size(), 1u);
   const ShellCall& c = rig.shell.calls[0];
-  EXPECT_EQ(c.message, platform::NIM_DELETE);
+  EXPECT_EQ(c.message, platform::kNimDelete);
   EXPECT_EQ(c.wide, p.wide);
   EXPECT_EQ(Id(c), FakeTrayWindowFactory::kIcon);
   EXPECT_EQ(c.wide ? c.w.hWnd : c.a.hWnd, FakeTrayWindowFactory::kHwnd);
@@ -99,7 +99,7 @@ TEST_P(TrayPlatformTest, ReleasingWithoutUnloadStillRemovesTheIcon) {
   rig.Load(GetParam().version);
   rig.form.reset();
   ASSERT_EQ(rig.shell.calls.size(), 1u);
-  EXPECT_EQ(rig.shell.calls[0].message, platform::NIM_DELETE);
+  EXPECT_EQ(rig.shell.calls[0].message, platform::kNimDelete);
   EXPECT_FALSE(rig.windows.alive);
 }
 
@@ -114,7 +114,7 @@ TEST_P(TrayPlatformTest, EachChangeSendsItsOwnFlag) {
 
   std::vector<std::uint32_t> flags;
   for (const ShellCall& c : rig.shell.calls) {
-    EXPECT_EQ(c.message, platform::NIM_MODIFY);
+    EXPECT_EQ(c.message, platform::kNimModify);
     EXPECT_EQ(c.wide, p.wide);
     EXPECT_EQ(Size(c), p.cbSize);
     EXPECT_EQ(Id(c), FakeTrayWindowFactory::kIcon) << "uID keeps the first icon";
@@ -140,9 +140,9 @@ TEST_P(TrayPlatformTest, TaskbarCreatedAddsTheIconAgainAsItIsNow) {
   rig.windows.TaskbarCreated();
   const auto& calls = rig.shell.calls;
   ASSERT_EQ(calls.size(), p.shell5 ? 2u : 1u);
-  EXPECT_EQ(calls[0].message, platform::NIM_ADD);
+  EXPECT_EQ(calls[0].message, platform::kNimAdd);
   if (p.shell5) {
-    EXPECT_EQ(calls[1].message, platform::NIM_SETVERSION);
+    EXPECT_EQ(calls[1].message, platform::kNimSetVersion);
   }
   for (const ShellCall& c : calls) {
     EXPECT_EQ(Flags(c), 7u) << "no balloon again";

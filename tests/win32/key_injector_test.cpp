@@ -9,7 +9,7 @@
 
 #include "keys/KeySender.h"
 #include "platform/Types.h"
-#include "platform/win32/KeyInjectorWin32.h"
+#include "platform/win32/Win32KeyInjector.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Folder listing, chunked reading and the ANSI code page.
-#include "platform/win32/ServicesWin32.h"
+#include "platform/win32/Win32AnsiCodec.h"
+#include "platform/win32/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The WIC picture loader against small GIFs made with ImageMagick (fixtures/).
-#include "platform/win32/PictureLoaderWin32.h"
-#include "platform/win32/PictureWin32.h"
+#include "platform/win32/WicPictureLoader.h"
+#include "platform/Types.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +27,13 @@ struct Pixels {
   std::uint32_t at[22][22];  // BGRA as stored
 };
 
+// Rows top-down: big.gif lands 2 rows from the top, 3 from the bottom.
 Pixels Read(const platform::Picture& picture) {
-  auto* win32 = dynamic_cast<const platform::win32::Win32Picture*>(picture.get());
-  EXPECT_NE(win32, nullptr);
   Pixels out{};
-  if (!win32) return out;
-  DIBSECTION dib{};
-  EXPECT_EQ(::GetObjectW(win32->Bitmap(), sizeof dib, &dib), static_cast<int>(sizeof dib));
-  EXPECT_EQ(dib.dsBmih.biWidth, 22);
-  // Top-down shows in the pixels (big.gif lands 2 rows from the top, 3 from the bottom);
-  // GetObject reports the height of a top-down section as positive.
-  EXPECT_EQ(dib.dsBmih.biBitCount, 32);
-  if (dib.dsBm.bmBits) std::memcpy(out.at, dib.dsBm.bmBits, sizeof out.at);
+  EXPECT_EQ(picture.side, 22);
+  EXPECT_EQ(picture.pixels.size(), 22u * 22u);
+  if (picture.pixels.size() == 22u * 22u)
+    std::memcpy(out.at, picture.pixels.data(), sizeof out.at);
   return out;
 }
 
@@ -54,7 +49,7 @@ class PictureFit : public testing::TestWithParam<FitCase> {};
 TEST_P(PictureFit, CentresAndFitsWithoutScalingUp) {
   const FitCase& c = GetParam();
   WicPictureLoader loader;
-  Pixels p = Read(loader.LoadPicture(Fixture(c.file)));
+  Pixels p = Read(loader.LoadPicture(Fixture(c.file), 22));
   int wrong = 0;
   for (int y = 0; y < 22; ++y) {
     for (int x = 0; x < 22; ++x) {
@@ -82,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServicesPicture, KeepsTransparencyPremultiplied) {
   WicPictureLoader loader;
-  Pixels p = Read(loader.LoadPicture(Fixture("transparent.gif")));
+  Pixels p = Read(loader.LoadPicture(Fixture("transparent.gif"), 22));
   EXPECT_EQ(p.at[0][0], 0u);
   EXPECT_EQ(p.at[21][21], 0u);
   EXPECT_EQ(p.at[11][11], 0xFFFFCC00u);
@@ -106,7 +101,7 @@ TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
     SCOPED_TRACE(c.file);
     std::u16string path = Fixture(c.file);
     try {
-      loader.LoadPicture(path);
+      loader.LoadPicture(path, 22);
       ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
       std::string text = platform::ToUtf8(e.Description());
@@ -120,7 +115,7 @@ TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
     }
   }
   // A failure leaves the loader usable.
-  EXPECT_NE(loader.LoadPicture(Fixture("plain.gif")), nullptr);
+  EXPECT_FALSE(loader.LoadPicture(Fixture("plain.gif"), 22).Empty());
 }
 
 }  // namespace

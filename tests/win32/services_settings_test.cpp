@@ -1,5 +1,6 @@
 // Registry settings, the version block fall-backs and the single-instance mutex.
-#include "platform/win32/ServicesWin32.h"
+#include "platform/win32/Win32AppInfo.h"
+#include "platform/win32/Win32SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,7 +9,7 @@
 
 namespace {
 
-using platform::win32::RegistrySettingsStore;
+using platform::win32::Win32SettingsStore;
 using platform::win32::Win32AppInfo;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -36,7 +37,7 @@ class ServicesSettings : public testing::Test {
   const std::u16string app = u"GrinletServicesTest" + Number(::GetCurrentProcessId());
   const std::u16string section = u"Grinlet 2.0";
   const std::u16string keyPath = u"Software\\" + app + u"\\" + section;
-  RegistrySettingsStore store;
+  Win32SettingsStore store;
 
   void TearDown() override {
     ::RegDeleteKeyW(HKEY_CURRENT_USER, W(keyPath));

@@ -1,16 +1,16 @@
 // The user32 seam and message boxes against windows of this test.
-#include "platform/win32/ServicesWin32.h"
-#include "platform/win32/User32Win32.h"
+#include "platform/win32/Win32MessageBoxes.h"
+#include "platform/win32/Win32User32.h"
 
 // The seam's constants, taken before <windows.h> turns their names into macros.
 namespace seam {
-constexpr std::int32_t kExStyle = platform::GWL_EXSTYLE;
-constexpr std::int32_t kLayered = platform::WS_EX_LAYERED;
-constexpr std::uint32_t kAlpha = platform::LWA_ALPHA;
-constexpr platform::Handle kTopmost = platform::HWND_TOPMOST;
-constexpr platform::Handle kTop = platform::HWND_TOP;
-constexpr std::uint32_t kNoSize = platform::SWP_NOSIZE;
-constexpr std::uint32_t kNoMove = platform::SWP_NOMOVE;
+constexpr std::int32_t kExStyle = platform::kGwlExStyle;
+constexpr std::int32_t kLayered = platform::kWsExLayered;
+constexpr std::uint32_t kAlpha = platform::kLwaAlpha;
+constexpr platform::Handle kTopmost = platform::kHwndTopmost;
+constexpr platform::Handle kTop = platform::kHwndTop;
+constexpr std::uint32_t kNoSize = platform::kSwpNoSize;
+constexpr std::uint32_t kNoMove = platform::kSwpNoMove;
 constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 }  // namespace seam
 

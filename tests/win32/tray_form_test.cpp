@@ -1,8 +1,8 @@
 // The tray form with the real shell and hidden window, in Wine's virtual desktop.
-#include "platform/win32/ServicesWin32.h"
-#include "platform/win32/TrayShellWin32.h"
-#include "platform/win32/TrayWindowWin32.h"
-#include "platform/win32/TrayWin32.h"
+#include "platform/win32/Win32AnsiCodec.h"
+#include "platform/win32/Win32TrayShell.h"
+#include "platform/win32/Win32TrayWindow.h"
+#include "platform/win32/Win32TrayFormFactory.h"
 #include "tray/frmSysTray.h"
 #include "tests/support/RecordingTrayOwner.h"
 #include "tests/win32/tray_test_support.h"

@@ -2,7 +2,7 @@
 // and program facts without a version block.
 #pragma once
 #include "platform/Services.h"
-#include "platform/win32/TrayShellWin32.h"
+#include "platform/win32/Win32TrayShell.h"
 
 #include <windows.h>
 

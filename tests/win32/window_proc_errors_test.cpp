@@ -5,11 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/win32/TrayWindowWin32.h"
+#include "platform/win32/Win32TrayWindow.h"
 #include "tests/win32/message_box_watch.h"
-#include "tests/win32/palette_window_fixture.h"
+#include "tests/win32/palette_view_fixture.h"
 
-namespace palette_window_test {
+namespace palette_view_test {
 namespace {
 
 enum class Target { Form, Label, Toolbar, Tray };
@@ -56,7 +56,7 @@ int PumpUntilQuit(DWORD ms) {
   return -1;
 }
 
-class WindowProcErrorTest : public PaletteWindowTest,
+class WindowProcErrorTest : public PaletteViewTest,
                             public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(WindowProcErrorTest, ShowsOneBoxAndPostsQuit) {
@@ -102,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace palette_window_test
+}  // namespace palette_view_test

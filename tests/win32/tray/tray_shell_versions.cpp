@@ -2,9 +2,9 @@
 // that the narrow record and the old record sizes go through the real calls.
 //   tray_shell_versions <win98|winme|nt40>   sets this exe's Wine version, runs itself
 //                                            as the child, and returns its result
-#include "platform/win32/ServicesWin32.h"
-#include "platform/win32/TrayShellWin32.h"
-#include "platform/win32/TrayWindowWin32.h"
+#include "platform/win32/Win32AnsiCodec.h"
+#include "platform/win32/Win32TrayShell.h"
+#include "platform/win32/Win32TrayWindow.h"
 #include "tray/frmSysTray.h"
 #include "tests/win32/tray_test_support.h"
 

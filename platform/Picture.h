@@ -1,0 +1,26 @@
+// Decoded pictures, as portable pixels: the loader reads them, the view shows them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A picture fitted into a square of side x side pixels: premultiplied BGRA (0xAARRGGBB),
+// rows top-down. An empty picture keeps its slot in the image list blank.
+struct Picture {
+  int side = 0;
+  std::vector<std::uint32_t> pixels;
+
+  bool Empty() const { return side == 0; }
+};
+
+class PictureLoader {
+ public:
+  virtual ~PictureLoader() = default;
+  // The first frame of the file, centred in the square and scaled down keeping its shape
+  // when larger. Throws Error, naming the file and the problem, when it cannot be read.
+  virtual Picture LoadPicture(const std::u16string& path, int side) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+#include "platform/win32/WicPictureLoader.h"
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32Util.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// HRESULTs of file errors, and WIC's codes, which MinGW's headers lack.
+constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
+constexpr HRESULT kPathNotFound = static_cast<HRESULT>(0x80070003);
+constexpr HRESULT kSharingViolation = static_cast<HRESULT>(0x80070020);
+constexpr HRESULT kHandleEof = static_cast<HRESULT>(0x80070026);
+constexpr HRESULT kWicUnknownImageFormat = static_cast<HRESULT>(0x88982F07);
+constexpr HRESULT kWicComponentNotFound = static_cast<HRESULT>(0x88982F50);
+constexpr HRESULT kWicImageSizeOutOfRange = static_cast<HRESULT>(0x88982F51);
+constexpr HRESULT kWicBadImage = static_cast<HRESULT>(0x88982F60);
+constexpr HRESULT kWicBadHeader = static_cast<HRESULT>(0x88982F61);
+constexpr HRESULT kWicFrameMissing = static_cast<HRESULT>(0x88982F62);
+constexpr HRESULT kWicBadMetadataHeader = static_cast<HRESULT>(0x88982F63);
+constexpr HRESULT kWicBadStreamData = static_cast<HRESULT>(0x88982F70);
+constexpr HRESULT kWicStreamRead = static_cast<HRESULT>(0x88982F72);
+constexpr HRESULT kWicUnsupportedPixelFormat = static_cast<HRESULT>(0x88982F80);
+
+const char16_t* Reason(HRESULT hr) {
+  switch (hr) {
+    case kFileNotFound:
+    case kPathNotFound:
+      return u": the file is missing";
+    case E_ACCESSDENIED:
+    case kSharingViolation:
+      return u": the file cannot be opened";
+    case kWicComponentNotFound:
+    case kWicUnknownImageFormat:
+      return u": it is not a picture";
+    case E_FAIL:
+    case kWicBadImage:
+    case kWicBadHeader:
+    case kWicFrameMissing:
+    case kWicBadMetadataHeader:
+    case kWicBadStreamData:
+    case kWicStreamRead:
+    case kHandleEof:
+      return u": it is damaged";
+    case kWicImageSizeOutOfRange:
+      return u": it is too large";
+    case kWicUnsupportedPixelFormat:
+      return u": its colour format is not supported";
+    case E_OUTOFMEMORY:
+      return u": out of memory";
+    default:
+      return u"";
+  }
+}
+
+std::u16string Hex(HRESULT hr) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "0x%08lX", static_cast<unsigned long>(hr));
+  return std::u16string(digits, digits + std::strlen(digits));
+}
+
+[[noreturn]] void Fail(const std::u16string& path, HRESULT hr) {
+  throw Error(u"The picture " + path + u" could not be read" + Reason(hr) + u" (" + Hex(hr) + u")",
+              u"Grinlet");
+}
+
+void Check(HRESULT hr, const std::u16string& path) {
+  if (FAILED(hr)) Fail(path, hr);
+}
+
+// The size that fits w x h into the square, keeping its shape; never larger than it was.
+void FitSize(UINT w, UINT h, UINT side, UINT& fw, UINT& fh) {
+  if (w <= side && h <= side) {
+    fw = w;
+    fh = h;
+  } else if (w >= h) {
+    fw = side;
+    fh = static_cast<UINT>((static_cast<unsigned long long>(h) * side + w / 2) / w);
+  } else {
+    fh = side;
+    fw = static_cast<UINT>((static_cast<unsigned long long>(w) * side + h / 2) / h);
+  }
+  if (fw == 0) fw = 1;
+  if (fh == 0) fh = 1;
+}
+
+}  // namespace
+
+WicPictureLoader::WicPictureLoader() {
+  // S_FALSE (already initialised) must be balanced too; another model is usable as it is.
+  HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  comInitialized_ = SUCCEEDED(hr);
+}
+
+WicPictureLoader::~WicPictureLoader() {
+  factory_.reset();
+  if (comInitialized_) ::CoUninitialize();
+}
+
+IWICImagingFactory* WicPictureLoader::Factory(const std::u16string& path) {
+  if (!factory_) {
+    HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, factory_.put_void());
+    if (FAILED(hr)) {
+      factory_.reset();
+      throw Error(u"The picture " + path +
+                      u" could not be read: the Windows Imaging Component is not installed (" +
+                      Hex(hr) + u")",
+                  u"Grinlet");
+    }
+  }
+  return factory_.get();
+}
+
+platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path, int side) {
+  IWICImagingFactory* factory = Factory(path);
+  const wchar_t* file = Wide(path);
+
+  ComPtr<IWICBitmapDecoder> decoder;
+  Check(factory->CreateDecoderFromFilename(file, nullptr, GENERIC_READ,
+                                           WICDecodeMetadataCacheOnDemand, decoder.put()),
+        path);
+  ComPtr<IWICBitmapFrameDecode> frame;
+  Check(decoder->GetFrame(0, frame.put()), path);
+  ComPtr<IWICFormatConverter> converter;
+  Check(factory->CreateFormatConverter(converter.put()), path);
+  Check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
+                              WICBitmapDitherTypeNone, nullptr, 0.0,
+                              WICBitmapPaletteTypeCustom),
+        path);
+
+  UINT w = 0, h = 0;
+  Check(converter->GetSize(&w, &h), path);
+  if (w == 0 || h == 0) Fail(path, kWicBadImage);
+  UINT fw = 0, fh = 0;
+  FitSize(w, h, static_cast<UINT>(side), fw, fh);
+
+  // Decode (and scale) first: a damaged file may fail only here.
+  std::vector<BYTE> pixels(static_cast<std::size_t>(fw) * fh * 4);
+  const UINT stride = fw * 4;
+  if (fw == w && fh == h) {
+    Check(converter->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data()),
+          path);
+  } else {
+    ComPtr<IWICBitmapScaler> scaler;
+    Check(factory->CreateBitmapScaler(scaler.put()), path);
+    Check(scaler->Initialize(converter.get(), fw, fh, WICBitmapInterpolationModeFant), path);
+    Check(scaler->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data()),
+          path);
+  }
+
+  platform::Picture picture{side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side, 0)};
+  const UINT left = (side - fw) / 2;
+  const UINT top = (side - fh) / 2;
+  for (UINT y = 0; y < fh; ++y)
+    std::memcpy(picture.pixels.data() + (top + y) * side + left, pixels.data() + y * stride, stride);
+  return picture;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,61 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32Util.h"
+
+namespace platform::win32 {
+
+namespace {
+
+class FileByteStream : public platform::ByteStream {
+ public:
+  explicit FileByteStream(HANDLE file) : file_(file) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD got = 0;
+    if (want == 0 || !::ReadFile(file_.get(), buffer, want, &got, nullptr)) return 0;
+    return got;
+  }
+
+ private:
+  UniqueKernel file_;
+};
+
+}  // namespace
+
+bool Win32FileSystem::FolderExists(const std::u16string& path) {
+  DWORD attributes = ::GetFileAttributesW(Wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& folder) {
+  std::u16string pattern = folder;
+  if (!pattern.empty() && pattern.back() != u'\\' && pattern.back() != u'/') pattern += u'\\';
+  pattern += u'*';
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE first = ::FindFirstFileW(Wide(pattern), &found);
+  if (first == INVALID_HANDLE_VALUE) return names;
+  const UniqueFind find(first);
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      names.emplace_back(reinterpret_cast<const char16_t*>(found.cFileName));
+    }
+  } while (::FindNextFileW(find.get(), &found));
+  return names;
+}
+
+std::unique_ptr<platform::ByteStream> Win32FileSystem::OpenRead(const std::u16string& path) {
+  HANDLE file = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<FileByteStream>(file);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,18 @@
+// Folder listing and files read in chunks, on the real file system.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace platform::win32 {
+
+class Win32FileSystem : public platform::FileSystem {
+ public:
+  bool FolderExists(const std::u16string& path) override;
+  std::vector<std::u16string> ListFiles(const std::u16string& folder) override;
+  std::unique_ptr<ByteStream> OpenRead(const std::u16string& path) override;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,41 @@
+#include "platform/win32/Win32TrayShell.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+
+namespace platform::win32 {
+
+// Our records go to shell32 as they are: where the system's headers place a field, ours
+// must hold it too. (The sizes are ours on purpose, so they are not compared.)
+#define GRINLET_SAME_OFFSET(ours, theirs, field) \
+  static_assert(offsetof(ours, field) == offsetof(theirs, field), #field)
+GRINLET_SAME_OFFSET(NotifyIconDataW, NOTIFYICONDATAW, hIcon);
+GRINLET_SAME_OFFSET(NotifyIconDataW, NOTIFYICONDATAW, szTip);
+GRINLET_SAME_OFFSET(NotifyIconDataW, NOTIFYICONDATAW, szInfo);
+GRINLET_SAME_OFFSET(NotifyIconDataW, NOTIFYICONDATAW, uTimeout);
+GRINLET_SAME_OFFSET(NotifyIconDataW, NOTIFYICONDATAW, szInfoTitle);
+GRINLET_SAME_OFFSET(NotifyIconDataW, NOTIFYICONDATAW, dwInfoFlags);
+GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, hIcon);
+GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, szTip);
+GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, szInfo);
+GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, uTimeout);
+GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, szInfoTitle);
+GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, dwInfoFlags);
+#undef GRINLET_SAME_OFFSET
+
+std::uint32_t Win32TrayShell::GetVersion() { return ::GetVersion(); }
+
+// The shell reads cbSize bytes of the record and writes nothing back.
+bool Win32TrayShell::Shell_NotifyIconW(std::uint32_t message, const NotifyIconDataW& data) {
+  auto* record = reinterpret_cast<NOTIFYICONDATAW*>(const_cast<NotifyIconDataW*>(&data));
+  return ::Shell_NotifyIconW(message, record) != FALSE;
+}
+
+bool Win32TrayShell::Shell_NotifyIconA(std::uint32_t message, const NotifyIconDataA& data) {
+  auto* record = reinterpret_cast<NOTIFYICONDATAA*>(const_cast<NotifyIconDataA*>(&data));
+  return ::Shell_NotifyIconA(message, record) != FALSE;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,65 @@
+#include "platform/win32/Win32User32.h"
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "platform/win32/Win32Util.h"
+
+namespace platform::win32 {
+
+// Handed to GetGUIThreadInfo as it is.
+static_assert(sizeof(GuiThreadInfo) == sizeof(GUITHREADINFO));
+static_assert(offsetof(GuiThreadInfo, hwndActive) == offsetof(GUITHREADINFO, hwndActive));
+
+namespace {
+
+using SetLayeredFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+using GetGuiThreadInfoFn = BOOL(WINAPI*)(DWORD, void*);
+
+void (*FindUser32Entry(const char* name))() {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  if (!user32) user32 = ::LoadLibraryW(L"user32.dll");
+  return user32 ? reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)) : nullptr;
+}
+
+Error MissingEntry(const std::u16string& name) {
+  return Error(u"Can't find DLL entry point " + name + u" in user32", u"Grinlet");
+}
+
+}  // namespace
+
+Win32User32::Win32User32()
+    : setLayered_(FindUser32Entry("SetLayeredWindowAttributes")),
+      getGuiThreadInfo_(FindUser32Entry("GetGUIThreadInfo")) {}
+
+std::int32_t Win32User32::GetWindowLongA(Handle hwnd, std::int32_t index) {
+  return static_cast<std::int32_t>(::GetWindowLongA(ToHwnd(hwnd), index));
+}
+
+std::int32_t Win32User32::SetWindowLongA(Handle hwnd, std::int32_t index, std::int32_t value) {
+  return static_cast<std::int32_t>(::SetWindowLongA(ToHwnd(hwnd), index, value));
+}
+
+void Win32User32::SetLayeredWindowAttributes(Handle hwnd, std::uint32_t colorKey,
+                                             std::uint8_t alpha, std::uint32_t flags) {
+  if (!setLayered_) throw MissingEntry(u"SetLayeredWindowAttributes");
+  reinterpret_cast<SetLayeredFn>(setLayered_)(ToHwnd(hwnd), colorKey, alpha, flags);
+}
+
+void Win32User32::SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t x, std::int32_t y,
+                               std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
+  ::SetWindowPos(ToHwnd(hwnd), ToHwnd(insertAfter), x, y, cx, cy, flags);
+}
+
+void Win32User32::GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) {
+  if (!getGuiThreadInfo_) throw MissingEntry(u"GetGUIThreadInfo");
+  // The system may scribble on the record before failing; only a success may change it.
+  GuiThreadInfo copy = info;
+  if (reinterpret_cast<GetGuiThreadInfoFn>(getGuiThreadInfo_)(threadId, &copy)) info = copy;
+}
+
+
+Handle Win32User32::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
+
+}  // namespace platform::win32

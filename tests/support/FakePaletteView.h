@@ -1,0 +1,127 @@
+// A recording palette window: it logs every call, keeps what it was last told to show,
+// and runs its timers on the fake clock. It has no behaviour of its own.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/PaletteView.h"
+#include "tests/support/CallLog.h"
+#include "tests/support/FakeServices.h"
+
+namespace fakes {
+
+inline const char* Name(platform::PaletteTimer t) {
+  return t == platform::PaletteTimer::Form ? "tmrForm" : "tmrTranslucent";
+}
+inline const char* Name(platform::PaletteMenuItem i) {
+  return i == platform::PaletteMenuItem::Transparency ? "mnuTransparency" : "mnuAlwaysOnTop";
+}
+
+class FakePaletteView : public platform::PaletteView {
+ public:
+  FakePaletteView(platform::PaletteEvents& events, FakeEventLoop& loop, CallLog& log)
+      : events_(events), loop_(loop), log_(log) {
+    log_.Add("CreateWindow");
+  }
+  Handle hWnd() const override { return kHwnd; }
+  Handle IconHandle() const override { return kIcon; }
+  int PictureSide() const override { return side; }
+  void AddPictures(const std::vector<platform::Picture>& batch) override {
+    log_.Add("AddPictures(" + std::to_string(batch.size()) + ")");
+    // A picture is known by the number its fake loader filled it with; 0 is empty.
+    for (const auto& p : batch) pictures.push_back(p.Empty() ? 0 : p.pixels.at(0));
+  }
+  void AddButtons(const std::vector<platform::SmileyButton>& batch) override {
+    log_.Add("AddButtons(" + std::to_string(batch.size()) + ")");
+    buttons.insert(buttons.end(), batch.begin(), batch.end());
+  }
+  float ButtonWidth() const override { return width; }
+  float ButtonHeight() const override { return height; }
+  void SetLabel(const std::u16string& text) override {
+    log_.Add("SetLabel(" + U8(text) + ")");
+    label = text;
+  }
+  void SetChecked(platform::PaletteMenuItem item, bool on) override {
+    log_.Add(std::string("SetChecked(") + Name(item) + "," + (on ? "1" : "0") + ")");
+    (item == platform::PaletteMenuItem::Transparency ? transparency : alwaysOnTop) = on;
+  }
+  void SetTimer(platform::PaletteTimer timer, std::uint32_t ms) override {
+    log_.Add(std::string("SetTimer(") + Name(timer) + "," + std::to_string(ms) + ")");
+    std::function<void()> tick;
+    if (timer == platform::PaletteTimer::Form)
+      tick = [this] { events_.tmrForm_Timer(); };
+    else
+      tick = [this] { events_.tmrTranslucent_Timer(); };
+    loop_.SetTimer(Name(timer), destroyed ? 0 : ms, tick);
+  }
+  void Show() override { log_.Add("Show"), visible = true; }
+  void Hide() override { log_.Add("Hide"), visible = false; }
+  void PopupMenu() override {
+    log_.Add("PopupMenu");
+    if (onPopup) onPopup();
+  }
+  void Destroy() override {
+    log_.Add("Destroy");
+    destroyed = true;
+    visible = false;
+    loop_.SetTimer(Name(platform::PaletteTimer::Form), 0, nullptr);
+    loop_.SetTimer(Name(platform::PaletteTimer::Translucent), 0, nullptr);
+  }
+
+  // A close request from outside (the close box, WM_CLOSE).
+  void RequestClose() { events_.Form_CloseRequest(); }
+
+  static constexpr Handle kHwnd = 0x1000;
+  static constexpr Handle kIcon = 0x2000;
+  int side = 2;  // small pictures keep big sets cheap
+  float width = 435, height = 420;
+  std::vector<std::uint32_t> pictures;
+  std::vector<platform::SmileyButton> buttons;
+  std::u16string label = u"right-click here for more options";
+  bool transparency = true, alwaysOnTop = true;  // the design-time check marks
+  bool visible = false, destroyed = false;
+  std::function<void()> onPopup;  // the user's choice inside the modal menu
+
+ private:
+  platform::PaletteEvents& events_;
+  FakeEventLoop& loop_;
+  CallLog& log_;
+};
+
+// For tests of a view's user without a form behind it.
+struct IgnoredEvents : platform::PaletteEvents {
+  void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
+  void Form_CloseRequest() override {}
+  void Form_EndSession() override {}
+  void tmrForm_Timer() override {}
+  void tmrTranslucent_Timer() override {}
+  void tbSmiley_ButtonClick(std::int16_t) override {}
+  void tbSmiley_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void lblHoverDesc_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void lblHoverDesc_MouseUp(std::int16_t, std::int16_t, float, float) override {}
+  void mnuTransparency_Click() override {}
+  void mnuAlwaysOnTop_Click() override {}
+  void mnuExit_Click() override {}
+};
+
+class FakeViewFactory : public platform::PaletteViewFactory {
+ public:
+  FakeViewFactory(FakeEventLoop& loop, CallLog& log) : loop_(loop), log_(log) {}
+  std::unique_ptr<platform::PaletteView> Create(platform::PaletteEvents& events) override {
+    if (refuse) return nullptr;
+    auto w = std::make_unique<FakePaletteView>(events, loop_, log_);
+    last = w.get();
+    return w;
+  }
+  FakePaletteView* last = nullptr;
+  bool refuse = false;
+
+ private:
+  FakeEventLoop& loop_;
+  CallLog& log_;
+};
+
+}  // namespace fakes

@@ -1,0 +1,251 @@
+// Recording fakes of the services the palette uses. They record and answer what a test
+// sets up; time is a fake clock that DoEvents, Sleep and Advance move on.
+#pragma once
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Keyboard.h"
+#include "platform/Picture.h"
+#include "platform/Services.h"
+#include "platform/User32.h"
+#include "tests/support/CallLog.h"
+
+namespace fakes {
+
+using platform::Handle;
+
+class FakeUser32 : public platform::User32 {
+ public:
+  explicit FakeUser32(CallLog& log) : log_(log) {}
+  std::int32_t GetWindowLongA(Handle hwnd, std::int32_t index) override {
+    log_.Add("GetWindowLongA(" + std::to_string(hwnd) + "," + std::to_string(index) + ")");
+    return exStyle[hwnd];
+  }
+  std::int32_t SetWindowLongA(Handle hwnd, std::int32_t index, std::int32_t value) override {
+    log_.Add("SetWindowLongA(" + std::to_string(hwnd) + "," + std::to_string(index) + "," +
+             std::to_string(value) + ")");
+    std::int32_t old = exStyle[hwnd];
+    exStyle[hwnd] = value;
+    return old;
+  }
+  void SetLayeredWindowAttributes(Handle hwnd, std::uint32_t key, std::uint8_t alpha,
+                                  std::uint32_t flags) override {
+    if (!hasLayered)
+      throw platform::Error(u"Can't find DLL entry point SetLayeredWindowAttributes in user32",
+                            u"Grinlet");
+    log_.Add("SetLayeredWindowAttributes(" + std::to_string(hwnd) + "," + std::to_string(key) +
+             "," + std::to_string(alpha) + "," + std::to_string(flags) + ")");
+    this->alpha[hwnd] = alpha;
+  }
+  void SetWindowPos(Handle hwnd, Handle after, std::int32_t x, std::int32_t y, std::int32_t cx,
+                    std::int32_t cy, std::uint32_t flags) override {
+    log_.Add("SetWindowPos(" + std::to_string(hwnd) + "," + std::to_string(static_cast<std::int32_t>(after)) +
+             "," + std::to_string(flags) + ")");
+    if (activatesOnRaise) foreground = hwnd;
+  }
+  void GetGUIThreadInfo(std::uint32_t thread, platform::GuiThreadInfo& info) override {
+    log_.Add("GetGUIThreadInfo(" + std::to_string(thread) + "," + std::to_string(info.cbSize) + ")");
+    if (!hasGuiThreadInfo) throw platform::Error(u"Can't find DLL entry point", u"Grinlet");
+    if (guiInfoFails) return;
+    info.hwndActive = activeWindow;
+    info.hwndFocus = activeWindow + 1;
+  }
+  Handle GetForegroundWindow() override { return foreground; }
+
+  std::map<Handle, std::int32_t> exStyle;
+  std::map<Handle, int> alpha;
+  bool hasLayered = true;
+  bool hasGuiThreadInfo = true;
+  bool guiInfoFails = false;
+  bool activatesOnRaise = true;
+  Handle activeWindow = 0;
+  Handle foreground = 0;
+
+ private:
+  CallLog& log_;
+};
+
+class FakeSettings : public platform::SettingsStore {
+ public:
+  explicit FakeSettings(CallLog& log) : log_(log) {}
+  std::u16string GetSetting(const std::u16string& app, const std::u16string& section,
+                            const std::u16string& key, const std::u16string& def) override {
+    log_.Add("GetSetting(" + U8(app) + "," + U8(section) + "," + U8(key) + ")");
+    auto it = values.find(U8(app) + "\\" + U8(section) + "\\" + U8(key));
+    return it == values.end() ? def : platform::FromUtf8(it->second);
+  }
+  void SaveSetting(const std::u16string& app, const std::u16string& section,
+                   const std::u16string& key, const std::u16string& value) override {
+    log_.Add("SaveSetting(" + U8(app) + "," + U8(section) + "," + U8(key) + "," + U8(value) + ")");
+    values[U8(app) + "\\" + U8(section) + "\\" + U8(key)] = U8(value);
+  }
+  // "Quorvane\Grinlet 2.0\<key>" -> value
+  std::map<std::string, std::string> values;
+
+ private:
+  CallLog& log_;
+};
+
+class FakeAppInfo : public platform::AppInfo {
+ public:
+  std::u16string ProductName() override { return u"Grinlet 2.0"; }
+  std::u16string FileDescription() override { return u"Grinlet"; }
+  std::u16string Title() override { return u"Grinlet"; }
+  std::u16string Path() override { return u"C:\\Apps\\Grinlet"; }
+  bool PrevInstance() override { return prevInstance; }
+  bool prevInstance = false;
+};
+
+class FakeBoxes : public platform::MessageBoxes {
+ public:
+  explicit FakeBoxes(CallLog& log) : log_(log) {}
+  int MsgBox(const std::u16string& prompt, std::uint32_t style) override {
+    log_.Add("MsgBox(" + std::to_string(style) + "," + U8(prompt) + ")");
+    shown.push_back({prompt, style});
+    if (onShow) onShow();
+    return 1;
+  }
+  struct Box {
+    std::u16string prompt;
+    std::uint32_t style;
+  };
+  std::vector<Box> shown;
+  std::function<void()> onShow;  // runs inside the modal box
+
+ private:
+  CallLog& log_;
+};
+
+class FakeFileSystem : public platform::FileSystem {
+ public:
+  bool FolderExists(const std::u16string& path) override { return folders.count(U8(path)) > 0; }
+  std::vector<std::u16string> ListFiles(const std::u16string& folder) override {
+    std::vector<std::u16string> out;
+    for (const auto& n : folders.at(U8(folder))) out.push_back(platform::FromUtf8(n));
+    return out;
+  }
+  std::unique_ptr<platform::ByteStream> OpenRead(const std::u16string& path) override {
+    auto it = files.find(U8(path));
+    if (it == files.end()) return nullptr;
+    ++opened;
+    return std::make_unique<Stream>(it->second, *this);
+  }
+  // Folder path (UTF-8, with trailing "\") -> names in listing order.
+  std::map<std::string, std::vector<std::string>> folders;
+  // File path -> content bytes.
+  std::map<std::string, std::string> files;
+  size_t opened = 0, closed = 0, bytesRead = 0;
+  size_t chunk = 7;  // small reads, so that lines cross chunk borders
+
+ private:
+  struct Stream : platform::ByteStream {
+    Stream(std::string data, FakeFileSystem& fs) : data(std::move(data)), fs(fs) {}
+    ~Stream() override { ++fs.closed; }
+    size_t Read(char* buf, size_t size) override {
+      size_t n = std::min({size, fs.chunk, data.size() - pos});
+      data.copy(buf, n, pos);
+      pos += n;
+      fs.bytesRead += n;
+      return n;
+    }
+    std::string data;
+    size_t pos = 0;
+    FakeFileSystem& fs;
+  };
+};
+
+class FakePictureLoader : public platform::PictureLoader {
+ public:
+  explicit FakePictureLoader(CallLog& log) : log_(log) {}
+  // Each picture is filled with its number in the order of loading, from 1.
+  platform::Picture LoadPicture(const std::u16string& path, int side) override {
+    log_.Add("LoadPicture(" + U8(path) + ")");
+    ++loaded;
+    if (broken.count(U8(path)))
+      throw platform::Error(u"The picture " + path + u" could not be read.", u"Grinlet");
+    return platform::Picture{side, std::vector<std::uint32_t>(side * side, loaded)};
+  }
+  std::set<std::string> broken;
+  std::uint32_t loaded = 0;
+
+ private:
+  CallLog& log_;
+};
+
+// The fake clock and event pump. Timers are periodic, like window timers: each fires
+// every interval from when it was set, in time order as the clock moves on.
+class FakeEventLoop : public platform::EventLoop {
+ public:
+  explicit FakeEventLoop(CallLog& log) : log_(log) {}
+  void DoEvents() override {
+    log_.Add("DoEvents");
+    if (onDoEvents) {
+      auto run = std::move(onDoEvents);
+      onDoEvents = nullptr;
+      run();
+    }
+    Advance(0);
+  }
+  std::uint64_t NowMs() override { return now; }
+  void Sleep(std::uint32_t ms) override { now += ms; }
+
+  // Starts (or restarts from zero) the timer of that name; 0 stops it.
+  void SetTimer(const std::string& name, std::uint32_t ms, std::function<void()> tick) {
+    if (ms == 0) {
+      timers_.erase(name);
+      return;
+    }
+    timers_[name] = Timer{now + ms, ms, std::move(tick)};
+  }
+  bool Running(const std::string& name) const { return timers_.count(name) > 0; }
+
+  // Moves the clock on, firing every timer that falls due on the way, in time order.
+  void Advance(std::uint64_t ms) {
+    const std::uint64_t end = now + ms;
+    for (;;) {
+      auto next = timers_.end();
+      for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (it->second.due <= end && (next == timers_.end() || it->second.due < next->second.due))
+          next = it;
+      if (next == timers_.end()) break;
+      if (next->second.due > now) now = next->second.due;
+      next->second.due = now + next->second.interval;
+      auto tick = next->second.tick;  // the tick may stop or restart its own timer
+      tick();
+    }
+    now = std::max(now, end);
+  }
+
+  std::uint64_t now = 0;
+  std::function<void()> onDoEvents;  // a pending event to run inside DoEvents
+
+ private:
+  struct Timer {
+    std::uint64_t due;
+    std::uint32_t interval;
+    std::function<void()> tick;
+  };
+  CallLog& log_;
+  std::map<std::string, Timer> timers_;
+};
+
+class FakeKeyboard : public platform::Keyboard {
+ public:
+  explicit FakeKeyboard(CallLog& log) : log_(log) {}
+  bool SendKeys(const std::u16string& keys) override {
+    log_.Add("SendKeys(" + U8(keys) + ")");
+    sent.push_back(keys);
+    return true;
+  }
+  std::vector<std::u16string> sent;
+
+ private:
+  CallLog& log_;
+};
+
+}  // namespace fakes

@@ -1,0 +1,181 @@
+// Shared set-up of the palette window tests: a recording PaletteEvents and a pump.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/PaletteView.h"
+#include "platform/win32/Win32Label.h"
+#include "platform/win32/Win32PaletteView.h"
+
+namespace palette_view_test {
+
+class RecordingEvents : public platform::PaletteEvents {
+ public:
+  std::vector<std::string> calls;
+  // Runs after every call is recorded, with its name.
+  std::function<void(const std::string&)> onCall;
+
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& call : calls) n += call.rfind(name, 0) == 0;
+    return n;
+  }
+
+  void Form_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("Form_MouseMove", b, s, x, y);
+  }
+  void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("Form_MouseUp", b, s, x, y);
+  }
+  void Form_CloseRequest() override { Record("Form_CloseRequest"); }
+  void Form_EndSession() override { Record("Form_EndSession"); }
+  void tmrForm_Timer() override { Record("tmrForm_Timer"); }
+  void tmrTranslucent_Timer() override { Record("tmrTranslucent_Timer"); }
+  void tbSmiley_ButtonClick(std::int16_t index) override {
+    Record("tbSmiley_ButtonClick " + std::to_string(index));
+  }
+  void tbSmiley_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("tbSmiley_MouseMove", b, s, x, y);
+  }
+  void lblHoverDesc_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("lblHoverDesc_MouseMove", b, s, x, y);
+  }
+  void lblHoverDesc_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("lblHoverDesc_MouseUp", b, s, x, y);
+  }
+  void mnuTransparency_Click() override { Record("mnuTransparency_Click"); }
+  void mnuAlwaysOnTop_Click() override { Record("mnuAlwaysOnTop_Click"); }
+  void mnuExit_Click() override { Record("mnuExit_Click"); }
+
+ private:
+  void Record(const std::string& call) {
+    calls.push_back(call);
+    Raised(call);
+  }
+  // A copy: the hook may replace itself.
+  void Raised(const std::string& call) {
+    if (auto hook = onCall) hook(call);
+  }
+  void Mouse(const char* name, std::int16_t b, std::int16_t s, float x, float y) {
+    std::ostringstream out;
+    out << name << ' ' << b << ' ' << s << ' ' << x << ' ' << y;
+    Record(out.str());
+  }
+};
+
+// Dispatches messages for about ms milliseconds, or until done() holds. A WM_QUIT left
+// by a destroyed palette is dropped; the result tells whether one was.
+inline bool Pump(DWORD ms, const std::function<bool()>& done = nullptr) {
+  const DWORD start = GetTickCount();
+  bool quit = false;
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (done && done()) return quit;
+    Sleep(5);
+  } while (GetTickCount() - start < ms);
+  return quit;
+}
+
+inline bool TakeQuit() {
+  MSG msg;
+  bool quit = false;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
+  return quit;
+}
+
+// A round face of one premultiplied colour (0xAARRGGBB): transparent corners show that
+// the alpha works.
+inline platform::Picture SolidPicture(std::uint32_t argb, int side = 22) {
+  platform::Picture p{side, std::vector<std::uint32_t>(side * side, 0)};
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const int dx = 2 * x - (side - 1), dy = 2 * y - (side - 1);
+      if (dx * dx + dy * dy <= (side - 1) * (side - 1)) p.pixels[y * side + x] = argb;
+    }
+  }
+  return p;
+}
+
+// n buttons with tips "tip 1", "tip 2", ... and no pictures.
+inline std::vector<platform::SmileyButton> Buttons(int n) {
+  std::vector<platform::SmileyButton> out;
+  for (int i = 1; i <= n; ++i) {
+    const std::string tip = "tip " + std::to_string(i);
+    out.push_back({std::u16string(tip.begin(), tip.end()), 0});
+  }
+  return out;
+}
+
+class PaletteViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory = platform::win32::CreatePaletteViewFactory(GetModuleHandleW(nullptr));
+    palette = factory->Create(events);
+    ASSERT_TRUE(palette);
+    hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(palette->hWnd()));
+    ASSERT_TRUE(IsWindow(hwnd));
+    toolbar = FindWindowExW(hwnd, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    label = FindWindowExW(hwnd, nullptr, platform::win32::Win32Label::kClassName, nullptr);
+    ASSERT_TRUE(toolbar);
+    ASSERT_TRUE(label);
+    HDC dc = GetDC(nullptr);
+    dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  void TearDown() override {
+    palette.reset();
+    TakeQuit();
+  }
+
+  void AddButtons(int n) { palette->AddButtons(Buttons(n)); }
+  int ButtonCount() const { return static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
+  RECT ButtonRect(int index) const {
+    RECT rc{};
+    SendMessageW(toolbar, TB_GETITEMRECT, index - 1, reinterpret_cast<LPARAM>(&rc));
+    return rc;
+  }
+  int CommandId(int index) const {
+    TBBUTTON button{};
+    SendMessageW(toolbar, TB_GETBUTTON, index - 1, reinterpret_cast<LPARAM>(&button));
+    return button.idCommand;
+  }
+  SIZE ClientSize(HWND window) const {
+    RECT rc;
+    GetClientRect(window, &rc);
+    return {rc.right, rc.bottom};
+  }
+  HIMAGELIST ImageList() const {
+    return reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
+  }
+  int Px(int twips) const { return MulDiv(twips, dpiX, 1440); }
+  int Py(int twips) const { return MulDiv(twips, dpiY, 1440); }
+
+  RecordingEvents events;
+  std::unique_ptr<platform::PaletteViewFactory> factory;
+  std::unique_ptr<platform::PaletteView> palette;
+  HWND hwnd = nullptr;
+  HWND toolbar = nullptr;
+  HWND label = nullptr;
+  int dpiX = 96;
+  int dpiY = 96;
+};
+
+}  // namespace palette_view_test

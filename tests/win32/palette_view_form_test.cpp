@@ -1,0 +1,295 @@
+// The palette window itself: frame, close handling, mouse, timers, menu, session end.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "tests/win32/palette_view_fixture.h"
+
+namespace palette_view_test {
+namespace {
+
+TEST_F(PaletteViewTest, IsAHiddenFixedToolWindowOutOfTheTaskbar) {
+  wchar_t caption[64] = {};
+  GetWindowTextW(hwnd, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L" Grinlet (Yahoo Messenger 7)");
+
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0);
+  // The palette logic makes it layered itself, and decides on topmost.
+  EXPECT_EQ(exStyle & (WS_EX_LAYERED | WS_EX_TOPMOST), 0);
+  // Wine puts an unowned tool window in its taskbar; a hidden owner keeps it out.
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  ASSERT_TRUE(owner);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  EXPECT_FALSE(GetMenu(hwnd)) << "the popup menu must not show as a menu bar";
+
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_NE(palette->IconHandle(), 0u);
+  EXPECT_TRUE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
+  EXPECT_TRUE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+  // No timer runs until the palette starts one.
+  Pump(700);
+  EXPECT_EQ(events.Count("tmr"), 0);
+}
+
+TEST_F(PaletteViewTest, ClientAreaAndControlsSitAtTheirTwipPlaces) {
+  const SIZE client = ClientSize(hwnd);
+  EXPECT_EQ(client.cx, Px(4785));
+  EXPECT_EQ(client.cy, Py(3855));
+  if (dpiX == 96 && dpiY == 96) {
+    EXPECT_EQ(client.cx, 319);
+    EXPECT_EQ(client.cy, 257);
+  }
+  POINT origin = {0, 0};
+  ClientToScreen(hwnd, &origin);
+  EXPECT_EQ(origin.x, Px(6045));
+  EXPECT_EQ(origin.y, Py(4335));
+
+  RECT rc;
+  GetWindowRect(label, &rc);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
+  EXPECT_EQ(rc.left, Px(210));
+  EXPECT_EQ(rc.top, Py(3480));
+  EXPECT_EQ(rc.right, Px(210 + 4335));
+  EXPECT_EQ(rc.bottom, Py(3480 + 255));
+
+  GetWindowRect(toolbar, &rc);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
+  EXPECT_EQ(rc.left, 0);
+  EXPECT_EQ(rc.top, 0);
+  EXPECT_EQ(rc.right, client.cx);
+}
+
+TEST_F(PaletteViewTest, ShowAndHide) {
+  palette->Show();
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  palette->Hide();
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+}
+
+// The palette decides what a close does: the window only reports it.
+TEST_F(PaletteViewTest, CloseRequestsAreReportedAndDestroyNothing) {
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(events.Count("Form_CloseRequest"), 2);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_FALSE(TakeQuit());
+}
+
+TEST_F(PaletteViewTest, DestroyTakesTheOwnerAndEndsTheLoop) {
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  palette->Destroy();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IsWindow(owner));
+  EXPECT_FALSE(IsWindow(toolbar));
+  EXPECT_EQ(palette->hWnd(), 0u);
+  EXPECT_TRUE(TakeQuit());
+  EXPECT_EQ(events.Count("Form_CloseRequest"), 0);
+  // What the palette may still ask of a destroyed window is harmless.
+  palette->SetTimer(platform::PaletteTimer::Form, 50);
+  palette->SetLabel(u"after");
+  palette->SetChecked(platform::PaletteMenuItem::Transparency, false);
+  palette->Show();
+  Pump(200);
+  EXPECT_EQ(events.Count("tmr"), 0);
+}
+
+TEST_F(PaletteViewTest, SessionEnd) {
+  EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageW(hwnd, WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(events.calls.empty());
+  SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(events.calls, std::vector<std::string>{"Form_EndSession"});
+}
+
+struct MouseCase {
+  const char* name;
+  int target;  // 0 form, 1 toolbar, 2 label
+  UINT message;
+  WPARAM keys;
+  int x, y;  // pixels
+  const char* expected;  // the call, without the twips
+};
+
+class PaletteMouseTest : public PaletteViewTest,
+                         public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(PaletteMouseTest, ReachesTheControlsHandlerInTwips) {
+  const MouseCase& c = GetParam();
+  // An Alt held on this desktop would add 4 to the shift state.
+  if (GetKeyState(VK_MENU) < 0) GTEST_SKIP() << "Alt is down";
+  HWND targets[] = {hwnd, toolbar, label};
+  PostMessageW(targets[c.target], c.message, c.keys, MAKELPARAM(c.x, c.y));
+  Pump(200, [&] { return !events.calls.empty(); });
+  std::ostringstream expected;
+  expected << c.expected << ' ' << c.x * 1440.0f / dpiX << ' ' << c.y * 1440.0f / dpiY;
+  ASSERT_FALSE(events.calls.empty());
+  EXPECT_EQ(events.calls.front(), expected.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, PaletteMouseTest,
+    ::testing::Values(
+        MouseCase{"LabelMoveLeftShift", 2, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 30, 8,
+                  "lblHoverDesc_MouseMove 1 1"},
+        MouseCase{"LabelRightUp", 2, WM_RBUTTONUP, 0, 5, 3, "lblHoverDesc_MouseUp 2 0"},
+        MouseCase{"LabelLeftUpCtrl", 2, WM_LBUTTONUP, MK_CONTROL, 1, 1,
+                  "lblHoverDesc_MouseUp 1 2"},
+        MouseCase{"ToolbarMoveNoButton", 1, WM_MOUSEMOVE, 0, 44, 30, "tbSmiley_MouseMove 0 0"},
+        MouseCase{"ToolbarMoveRightMiddle", 1, WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, 3, 4,
+                  "tbSmiley_MouseMove 6 0"},
+        MouseCase{"FormMove", 0, WM_MOUSEMOVE, 0, 100, 150, "Form_MouseMove 0 0"},
+        MouseCase{"FormRightUp", 0, WM_RBUTTONUP, 0, 100, 150, "Form_MouseUp 2 0"},
+        MouseCase{"FormMiddleUpShiftCtrl", 0, WM_MBUTTONUP, MK_SHIFT | MK_CONTROL, 7, 9,
+                  "Form_MouseUp 4 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaletteViewTest, TimersTickOnlyWhileSet) {
+  palette->SetTimer(platform::PaletteTimer::Form, 50);
+  Pump(3000, [&] { return events.Count("tmrForm_Timer") >= 2; });
+  EXPECT_GE(events.Count("tmrForm_Timer"), 2);  // it repeats
+  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 0);
+
+  palette->SetTimer(platform::PaletteTimer::Form, 0);
+  palette->SetTimer(platform::PaletteTimer::Translucent, 60);
+  Pump(100);  // a tick already queued may still arrive
+  events.calls.clear();
+  Pump(3000, [&] { return events.Count("tmrTranslucent_Timer") > 0; });
+  EXPECT_GE(events.Count("tmrTranslucent_Timer"), 1);
+  EXPECT_EQ(events.Count("tmrForm_Timer"), 0);
+}
+
+TEST_F(PaletteViewTest, SettingARunningTimerAgainStartsItsCountdownFromZero) {
+  palette->SetTimer(platform::PaletteTimer::Translucent, 400);
+  const DWORD start = GetTickCount();
+  // Restarted every 100 ms for 600 ms: no tick may come in that time.
+  while (GetTickCount() - start < 600) {
+    Pump(100);
+    palette->SetTimer(platform::PaletteTimer::Translucent, 400);
+  }
+  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 0);
+  Pump(3000, [&] { return events.Count("tmrTranslucent_Timer") > 0; });
+  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 1);
+}
+
+struct PopupCase {
+  const char* name;
+  std::vector<std::pair<UINT, WPARAM>> keys;  // waiting in the queue when the menu opens
+  const char* expected;
+};
+
+// The check marks of the open popup menu, read from its window: Transparency, Always On Top.
+std::pair<bool, bool> OpenMenuChecks() {
+  for (int i = 0; i < 200; ++i) {
+    HWND menuWindow = FindWindowW(L"#32768", nullptr);
+    if (menuWindow && IsWindowVisible(menuWindow)) {
+      HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+      if (menu)
+        return {(GetMenuState(menu, 0, MF_BYPOSITION) & MF_CHECKED) != 0,
+                (GetMenuState(menu, 1, MF_BYPOSITION) & MF_CHECKED) != 0};
+    }
+    Sleep(10);
+  }
+  ADD_FAILURE() << "no open menu";
+  return {false, false};
+}
+
+TEST_F(PaletteViewTest, TheMenuShowsTheCheckMarksSet) {
+  palette->Show();
+  SetForegroundWindow(hwnd);
+  Pump(100);
+  struct Case {
+    bool transparency, onTop;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.transparency) + std::to_string(c.onTop));
+    palette->SetChecked(platform::PaletteMenuItem::Transparency, c.transparency);
+    palette->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, c.onTop);
+    std::pair<bool, bool> seen;
+    std::thread reader([&] {
+      seen = OpenMenuChecks();
+      PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    palette->PopupMenu();
+    reader.join();
+    EXPECT_EQ(seen, std::make_pair(c.transparency, c.onTop));
+  }
+}
+
+class PalettePopupTest : public PaletteViewTest,
+                         public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(PalettePopupTest, ChoiceRunsBeforePopupMenuReturns) {
+  const PopupCase& c = GetParam();
+  palette->Show();
+  SetForegroundWindow(hwnd);
+  Pump(100);
+  events.calls.clear();  // the pointer over the shown window made a mouse move
+  // The menu loop reads the queued keys.
+  for (const auto& [message, key] : c.keys) PostMessageW(hwnd, message, key, 0);
+  // Should a key go astray, close the menu instead of hanging the run.
+  std::atomic<bool> returned{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 300 && !returned; ++i) Sleep(10);
+    if (!returned) PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  palette->PopupMenu();
+  returned = true;
+  guard.join();
+  const std::vector<std::string> expected =
+      c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+  std::vector<std::string> clicks;
+  for (const auto& call : events.calls) {
+    if (call.rfind("mnu", 0) == 0) clicks.push_back(call);
+  }
+  EXPECT_EQ(clicks, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popup, PalettePopupTest,
+    ::testing::Values(
+        PopupCase{"ExitByAccessKey", {{WM_CHAR, 'e'}}, "mnuExit_Click"},
+        PopupCase{"Transparency", {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}},
+                  "mnuTransparency_Click"},
+        PopupCase{"AlwaysOnTop",
+                  {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}},
+                  "mnuAlwaysOnTop_Click"},
+        PopupCase{"Escape", {{WM_KEYDOWN, VK_ESCAPE}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The palette's own way to its menu: a right-click on the label. Choosing Exit destroys
+// the palette, the label with it, while the label's message is still being handled.
+TEST_F(PaletteViewTest, ExitFromTheLabelsMenuDestroysThePaletteInsideTheLabelsMessage) {
+  palette->Show();
+  SetForegroundWindow(hwnd);
+  Pump(100);
+  events.calls.clear();
+  events.onCall = [&](const std::string& call) {
+    if (call.rfind("lblHoverDesc_MouseUp 2", 0) == 0) palette->PopupMenu();
+    if (call == "mnuExit_Click") palette->Destroy();
+  };
+  PostMessageW(label, WM_RBUTTONUP, 0, MAKELPARAM(5, 3));
+  PostMessageW(hwnd, WM_CHAR, 'e', 0);  // read by the menu loop
+  std::atomic<bool> closed{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 300 && !closed; ++i) Sleep(10);
+    if (!closed) PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  bool quit = Pump(5000, [&] { return palette->hWnd() == 0; });
+  closed = true;
+  guard.join();
+  quit = TakeQuit() || quit;
+  events.onCall = nullptr;
+  EXPECT_EQ(events.Count("mnuExit_Click"), 1);
+  EXPECT_EQ(palette->hWnd(), 0u);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IsWindow(label));
+  EXPECT_TRUE(quit);
+}
+
+}  // namespace
+}  // namespace palette_view_test

@@ -1,0 +1,201 @@
+// The smiley toolbar, its image list and the hover label of the palette window.
+#include <cstdlib>
+#include <string>
+
+#include "tests/win32/palette_view_fixture.h"
+
+namespace palette_view_test {
+namespace {
+
+struct RowsCase {
+  int buttons;
+  int rows;  // rows of the toolbar's height; 0: as many as fit above the label
+};
+
+class PaletteToolbarRowsTest : public PaletteViewTest,
+                               public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(PaletteToolbarRowsTest, ElevenButtonsARowAndTheToolbarGrowsByRows) {
+  const RowsCase& c = GetParam();
+  // In batches, as the loader adds them.
+  for (int added = 0; added < c.buttons; added += 5) palette->AddButtons(Buttons(std::min(5, c.buttons - added)));
+  ASSERT_EQ(ButtonCount(), c.buttons);
+  const LRESULT size0 = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
+  const RECT first = c.buttons ? ButtonRect(1) : RECT{0, 0, LOWORD(size0), HIWORD(size0)};
+  const int w = first.right - first.left;
+  const int h = first.bottom - first.top;
+  // The hover lookup works from these two, so they must be the real button size.
+  EXPECT_FLOAT_EQ(palette->ButtonWidth(), w * 1440.0f / dpiX);
+  EXPECT_FLOAT_EQ(palette->ButtonHeight(), h * 1440.0f / dpiY);
+  for (int i = 1; i <= c.buttons; ++i) {
+    SCOPED_TRACE("button " + std::to_string(i));
+    const RECT rc = ButtonRect(i);
+    EXPECT_EQ(rc.left, first.left + (i - 1) % 11 * w);
+    EXPECT_EQ(rc.top, first.top + (i - 1) / 11 * h);
+  }
+  RECT label;
+  GetWindowRect(this->label, &label);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&label), 2);
+  const SIZE size = ClientSize(toolbar);
+  if (c.rows) {
+    EXPECT_EQ(size.cy, c.rows * h);
+  } else {
+    EXPECT_EQ(size.cy, label.top) << "the toolbar stops at the label";
+  }
+  EXPECT_EQ(size.cx, ClientSize(hwnd).cx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PaletteToolbarRowsTest,
+                         ::testing::Values(RowsCase{0, 1}, RowsCase{1, 1}, RowsCase{11, 1},
+                                           RowsCase{12, 2}, RowsCase{16, 2}, RowsCase{33, 3},
+                                           RowsCase{120, 0}),
+                         [](const auto& info) { return std::to_string(info.param.buttons); });
+
+TEST_F(PaletteViewTest, ButtonSizeIs29By28AtNormalDpi) {
+  if (dpiX != 96 || dpiY != 96) GTEST_SKIP() << "screen at " << dpiX << " dpi";
+  AddButtons(1);
+  EXPECT_FLOAT_EQ(palette->ButtonWidth(), 435.0f);
+  EXPECT_FLOAT_EQ(palette->ButtonHeight(), 420.0f);
+  // Visual styles size a button as picture plus padding: 22 + 7 by 22 + 6. Wine clamps
+  // the padding to the edge metrics and sizes the button by TB_SETBUTTONSIZE alone.
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+  if (!wine) {
+    EXPECT_EQ(SendMessageW(toolbar, TB_GETPADDING, 0, 0), MAKELONG(7, 6));
+  }
+  // Pictures must not change it.
+  palette->AddPictures({SolidPicture(0xFFFF0000)});
+  EXPECT_FLOAT_EQ(palette->ButtonWidth(), 435.0f);
+  EXPECT_FLOAT_EQ(palette->ButtonHeight(), 420.0f);
+}
+
+TEST_F(PaletteViewTest, TheToolbarsCommandReachesButtonClickWithItsIndex) {
+  AddButtons(3);
+  // As the toolbar tells its parent; another child's command is no click.
+  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(CommandId(2), BN_CLICKED),
+               reinterpret_cast<LPARAM>(toolbar));
+  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(CommandId(3), BN_CLICKED),
+               reinterpret_cast<LPARAM>(label));
+  EXPECT_EQ(events.calls, std::vector<std::string>{"tbSmiley_ButtonClick 2"});
+}
+
+TEST_F(PaletteViewTest, ClickOnAButtonRaisesButtonClickWithItsIndex) {
+  AddButtons(16);
+  for (int index : {1, 11, 12, 16}) {
+    SCOPED_TRACE("button " + std::to_string(index));
+    events.calls.clear();
+    const RECT rc = ButtonRect(index);
+    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    // Press and release as the toolbar sees a real click; it then sends WM_COMMAND.
+    SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(toolbar, WM_LBUTTONUP, 0, at);
+    Pump(100);
+    EXPECT_EQ(events.Count("tbSmiley_ButtonClick " + std::to_string(index) + ""), 1);
+    EXPECT_EQ(events.Count("tbSmiley_ButtonClick"), 1);
+  }
+}
+
+TEST_F(PaletteViewTest, TipsShowTheTextsGiven) {
+  const std::u16string longTip(120, u'x');  // longer than the tip's own 80-character buffer
+  palette->AddButtons({{u"", 0}, {u"Happy & glad", 0}, {longTip, 0}});
+  HWND tips = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_TRUE(tips);
+  EXPECT_NE(GetWindowLongW(tips, GWL_STYLE) & TTS_ALWAYSTIP, 0);
+  struct Case {
+    int index;
+    std::u16string text;
+  } cases[] = {{1, u""}, {2, u"Happy & glad"}, {3, longTip}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("button " + std::to_string(c.index));
+    // As the tooltip asks the toolbar for a tool's text.
+    NMTTDISPINFOW info{};
+    info.hdr.hwndFrom = tips;
+    info.hdr.idFrom = CommandId(c.index);
+    info.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(toolbar, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    ASSERT_TRUE(info.lpszText);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.lpszText)), c.text);
+  }
+}
+
+TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCountedFromOne) {
+  palette->AddPictures({SolidPicture(0xFFFF0000), platform::Picture{}});
+  palette->AddPictures({SolidPicture(0xFF0000FF)});  // a later batch numbers on
+  EXPECT_EQ(ImageList_GetImageCount(ImageList()), 3);
+  palette->AddButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}});
+  struct Case {
+    int index;
+    int iBitmap;
+  } cases[] = {{1, 2}, {2, I_IMAGENONE}, {3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("button " + std::to_string(c.index));
+    TBBUTTON button{};
+    SendMessageW(toolbar, TB_GETBUTTON, c.index - 1, reinterpret_cast<LPARAM>(&button));
+    EXPECT_EQ(button.iBitmap, c.iBitmap);
+  }
+}
+
+// The colour at (x, y) after drawing image i of the list over white.
+COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP target = CreateCompatibleBitmap(screen, 22, 22);
+  HGDIOBJ old = SelectObject(dc, target);
+  RECT rc = {0, 0, 22, 22};
+  FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ImageList_Draw(list, i, dc, 0, 0, ILD_NORMAL);
+  const COLORREF colour = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+TEST_F(PaletteViewTest, PicturesDrawWithTheirTransparency) {
+  palette->AddPictures({SolidPicture(0xFFFF0000), platform::Picture{},
+                        SolidPicture(0)});  // the last with no opaque pixel at all
+  HIMAGELIST handle = ImageList();
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  struct Case {
+    int i;
+    COLORREF centre;
+    COLORREF corner;
+  } cases[] = {{0, RGB(255, 0, 0), kWhite}, {1, kWhite, kWhite}, {2, kWhite, kWhite}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("image " + std::to_string(c.i));
+    EXPECT_EQ(DrawnOverWhite(handle, c.i, 11, 11), c.centre);
+    EXPECT_EQ(DrawnOverWhite(handle, c.i, 0, 0), c.corner);
+  }
+}
+
+TEST_F(PaletteViewTest, TheLabelShowsItsTextAsItIs) {
+  wchar_t text[128] = {};
+  GetWindowTextW(label, text, 128);
+  EXPECT_EQ(std::wstring(text), L"right-click here for more options");
+  palette->SetLabel(u"Big grin & wink");
+  GetWindowTextW(label, text, 128);
+  EXPECT_EQ(std::wstring(text), L"Big grin & wink");
+}
+
+// Not a check: shows a filled palette for a screenshot of the desktop, for
+// GRINLET_SHOW_MS milliseconds (4000 by default). Run with --gtest_also_run_disabled_tests.
+TEST_F(PaletteViewTest, DISABLED_ShowForScreenshot) {
+  const std::uint32_t colours[] = {0xFFE0C020, 0xFFD03030, 0xFF3070D0, 0xFF30A040,
+                                   0xFFA040C0, 0xFFF08020, 0x80808080};
+  std::vector<platform::Picture> pictures;
+  std::vector<platform::SmileyButton> buttons;
+  for (int i = 0; i < 16; ++i) {
+    pictures.push_back(i == 9 ? platform::Picture{} : SolidPicture(colours[i % 7]));
+    buttons.push_back({u"Smiley number " + std::u16string(1, u'A' + i),
+                       static_cast<std::int16_t>(i + 1)});
+  }
+  palette->AddPictures(pictures);
+  palette->AddButtons(buttons);
+  palette->SetLabel(u"Tom & Jerry, and a caption far too long for one line, wrapped");
+  palette->Show();
+  const char* ms = getenv("GRINLET_SHOW_MS");
+  Pump(ms ? static_cast<DWORD>(atoi(ms)) : 4000);
+}
+
+}  // namespace
+}  // namespace palette_view_test
