@@ -56,8 +56,12 @@ class PaletteView {
   virtual Handle hWnd() const = 0;
   // The picture the tray shows for the palette, at the shell's small-icon size.
   virtual Handle IconHandle() const = 0;
-  // The side of the image list's square pictures, in pixels.
+  // The side of the image list's square pictures in pixels, and the screen's scale
+  // (1 at 96 dpi) that a picture's own size is shown at.
   virtual int PictureSide() const = 0;
+  virtual double PictureScale() const = 0;
+  // Makes room in the image list for this many pictures in all, before they are added.
+  virtual void ReservePictures(int count) = 0;
   // Appends pictures to the image list, numbered on from 1 in the order given.
   virtual void AddPictures(const std::vector<Picture>& pictures) = 0;
   // Appends buttons to the toolbar, numbered on from 1; rows wrap after every 11.

@@ -18,9 +18,10 @@ struct Picture {
 class PictureLoader {
  public:
   virtual ~PictureLoader() = default;
-  // The first frame of the file, centred in the square and scaled down keeping its shape
-  // when larger. Throws Error, naming the file and the problem, when it cannot be read.
-  virtual Picture LoadPicture(const std::u16string& path, int side) = 0;
+  // The first frame of the file at its own size times scale, centred in the square and
+  // scaled down keeping its shape when larger. Throws Error when it cannot be read; the
+  // description says what is wrong with the file ("it is damaged (0x80004005)").
+  virtual Picture LoadPicture(const std::u16string& path, int side, double scale) = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <wincodec.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -34,13 +36,13 @@ const char16_t* Reason(HRESULT hr) {
   switch (hr) {
     case kFileNotFound:
     case kPathNotFound:
-      return u": the file is missing";
+      return u"the file is missing";
     case E_ACCESSDENIED:
     case kSharingViolation:
-      return u": the file cannot be opened";
+      return u"the file cannot be opened";
     case kWicComponentNotFound:
     case kWicUnknownImageFormat:
-      return u": it is not a picture";
+      return u"it is not a picture";
     case E_FAIL:
     case kWicBadImage:
     case kWicBadHeader:
@@ -49,15 +51,15 @@ const char16_t* Reason(HRESULT hr) {
     case kWicBadStreamData:
     case kWicStreamRead:
     case kHandleEof:
-      return u": it is damaged";
+      return u"it is damaged";
     case kWicImageSizeOutOfRange:
-      return u": it is too large";
+      return u"it is too large";
     case kWicUnsupportedPixelFormat:
-      return u": its colour format is not supported";
+      return u"its colour format is not supported";
     case E_OUTOFMEMORY:
-      return u": out of memory";
+      return u"there is not enough memory to read it";
     default:
-      return u"";
+      return u"it cannot be read";
   }
 }
 
@@ -67,17 +69,21 @@ std::u16string Hex(HRESULT hr) {
   return std::u16string(digits, digits + std::strlen(digits));
 }
 
-[[noreturn]] void Fail(const std::u16string& path, HRESULT hr) {
-  throw Error(u"The picture " + path + u" could not be read" + Reason(hr) + u" (" + Hex(hr) + u")",
-              u"Grinlet");
+[[noreturn]] void Fail(HRESULT hr) {
+  throw Error(std::u16string(Reason(hr)) + u" (" + Hex(hr) + u")", u"Grinlet");
 }
 
-void Check(HRESULT hr, const std::u16string& path) {
-  if (FAILED(hr)) Fail(path, hr);
+void Check(HRESULT hr) {
+  if (FAILED(hr)) Fail(hr);
 }
 
-// The size that fits w x h into the square, keeping its shape; never larger than it was.
-void FitSize(UINT w, UINT h, UINT side, UINT& fw, UINT& fh) {
+// The picture's size on this screen (its own size times scale), fitted into the square
+// keeping its shape.
+void FitSize(UINT w, UINT h, UINT side, double scale, UINT& fw, UINT& fh) {
+  if (scale != 1.0) {
+    w = std::max<UINT>(1, static_cast<UINT>(w * scale + 0.5));
+    h = std::max<UINT>(1, static_cast<UINT>(h * scale + 0.5));
+  }
   if (w <= side && h <= side) {
     fw = w;
     fh = h;
@@ -105,14 +111,13 @@ WicPictureLoader::~WicPictureLoader() {
   if (comInitialized_) ::CoUninitialize();
 }
 
-IWICImagingFactory* WicPictureLoader::Factory(const std::u16string& path) {
+IWICImagingFactory* WicPictureLoader::Factory() {
   if (!factory_) {
     HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_IWICImagingFactory, factory_.put_void());
     if (FAILED(hr)) {
       factory_.reset();
-      throw Error(u"The picture " + path +
-                      u" could not be read: the Windows Imaging Component is not installed (" +
+      throw Error(u"the Windows Imaging Component, which reads pictures, is not installed (" +
                       Hex(hr) + u")",
                   u"Grinlet");
     }
@@ -120,48 +125,68 @@ IWICImagingFactory* WicPictureLoader::Factory(const std::u16string& path) {
   return factory_.get();
 }
 
-platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path, int side) {
-  IWICImagingFactory* factory = Factory(path);
-  const wchar_t* file = Wide(path);
-
+platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path, int side,
+                                                double scale) {
+  IWICImagingFactory* factory = Factory();
   ComPtr<IWICBitmapDecoder> decoder;
-  Check(factory->CreateDecoderFromFilename(file, nullptr, GENERIC_READ,
-                                           WICDecodeMetadataCacheOnDemand, decoder.put()),
-        path);
+  Check(factory->CreateDecoderFromFilename(Wide(path), nullptr, GENERIC_READ,
+                                           WICDecodeMetadataCacheOnDemand, decoder.put()));
   ComPtr<IWICBitmapFrameDecode> frame;
-  Check(decoder->GetFrame(0, frame.put()), path);
+  Check(decoder->GetFrame(0, frame.put()));
   ComPtr<IWICFormatConverter> converter;
-  Check(factory->CreateFormatConverter(converter.put()), path);
+  Check(factory->CreateFormatConverter(converter.put()));
   Check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
                               WICBitmapDitherTypeNone, nullptr, 0.0,
-                              WICBitmapPaletteTypeCustom),
-        path);
+                              WICBitmapPaletteTypeCustom));
 
   UINT w = 0, h = 0;
-  Check(converter->GetSize(&w, &h), path);
-  if (w == 0 || h == 0) Fail(path, kWicBadImage);
+  Check(converter->GetSize(&w, &h));
+  if (w == 0 || h == 0) Fail(kWicBadImage);
   UINT fw = 0, fh = 0;
-  FitSize(w, h, static_cast<UINT>(side), fw, fh);
+  FitSize(w, h, static_cast<UINT>(side), scale, fw, fh);
 
   // Decode (and scale) first: a damaged file may fail only here.
-  std::vector<BYTE> pixels(static_cast<std::size_t>(fw) * fh * 4);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(fw) * fh);
   const UINT stride = fw * 4;
+  const UINT bytes = static_cast<UINT>(pixels.size() * 4);
+  BYTE* out = reinterpret_cast<BYTE*>(pixels.data());
   if (fw == w && fh == h) {
-    Check(converter->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data()),
-          path);
-  } else {
+    Check(converter->CopyPixels(nullptr, stride, bytes, out));
+  } else if (fw <= w && fh <= h) {
     ComPtr<IWICBitmapScaler> scaler;
-    Check(factory->CreateBitmapScaler(scaler.put()), path);
-    Check(scaler->Initialize(converter.get(), fw, fh, WICBitmapInterpolationModeFant), path);
-    Check(scaler->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data()),
-          path);
+    Check(factory->CreateBitmapScaler(scaler.put()));
+    Check(scaler->Initialize(converter.get(), fw, fh, WICBitmapInterpolationModeFant));
+    Check(scaler->CopyPixels(nullptr, stride, bytes, out));
+  } else {
+    // Up for a large screen: whole pixels repeated keep the drawing crisp; a smooth step
+    // down to the exact size follows only when the factor is not whole.
+    std::vector<std::uint32_t> own(static_cast<std::size_t>(w) * h);
+    Check(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(own.size() * 4),
+                                reinterpret_cast<BYTE*>(own.data())));
+    const UINT k = std::max((fw + w - 1) / w, (fh + h - 1) / h);
+    const UINT bw = w * k, bh = h * k;
+    std::vector<std::uint32_t> big(static_cast<std::size_t>(bw) * bh);
+    for (UINT y = 0; y < bh; ++y)
+      for (UINT x = 0; x < bw; ++x) big[y * bw + x] = own[(y / k) * w + x / k];
+    if (bw == fw && bh == fh) {
+      pixels = std::move(big);
+    } else {
+      ComPtr<IWICBitmap> bitmap;
+      Check(factory->CreateBitmapFromMemory(bw, bh, GUID_WICPixelFormat32bppPBGRA, bw * 4,
+                                            static_cast<UINT>(big.size() * 4),
+                                            reinterpret_cast<BYTE*>(big.data()), bitmap.put()));
+      ComPtr<IWICBitmapScaler> scaler;
+      Check(factory->CreateBitmapScaler(scaler.put()));
+      Check(scaler->Initialize(bitmap.get(), fw, fh, WICBitmapInterpolationModeFant));
+      Check(scaler->CopyPixels(nullptr, stride, bytes, out));
+    }
   }
 
   platform::Picture picture{side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side, 0)};
   const UINT left = (side - fw) / 2;
   const UINT top = (side - fh) / 2;
   for (UINT y = 0; y < fh; ++y)
-    std::memcpy(picture.pixels.data() + (top + y) * side + left, pixels.data() + y * stride, stride);
+    std::memcpy(picture.pixels.data() + (top + y) * side + left, pixels.data() + y * fw, stride);
   return picture;
 }
 

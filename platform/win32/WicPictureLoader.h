@@ -16,12 +16,12 @@ class WicPictureLoader : public platform::PictureLoader {
   WicPictureLoader(const WicPictureLoader&) = delete;
   WicPictureLoader& operator=(const WicPictureLoader&) = delete;
 
-  // Centred in the square with transparent margins; scaled down keeping its shape when
-  // larger, never scaled up. The first frame of an animation.
-  platform::Picture LoadPicture(const std::u16string& path, int side) override;
+  // Its own size times scale, centred in the square with transparent margins, scaled
+  // down keeping its shape when larger. The first frame of an animation.
+  platform::Picture LoadPicture(const std::u16string& path, int side, double scale) override;
 
  private:
-  IWICImagingFactory* Factory(const std::u16string& path);
+  IWICImagingFactory* Factory();
 
   bool comInitialized_ = false;
   ComPtr<IWICImagingFactory> factory_;

@@ -60,8 +60,8 @@ void Win32Label::OnPaint() {
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT text = rc;
   text.top += 1;
-  // Wrapped lines that do not fit are left out whole rather than shown cut in half.
-  DrawTextW(dc, Wide(text_), -1, &text, DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+  // One line: a second would not fit, and its end would be lost without a sign.
+  DrawTextW(dc, Wide(text_), -1, &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   EndPaint(hwnd(), &ps);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/Geometry.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Twips.h"
 #include "platform/win32/Win32Label.h"
@@ -24,7 +25,6 @@ constexpr int kClientTopOnScreen = 4335;
 constexpr int kButtonWidth = 435;
 constexpr int kButtonHeight = 420;
 constexpr int kButtonsPerRow = 11;
-constexpr int kPictureSide = 22;  // pixels at 96 dpi
 constexpr RECT kLabelPlace = {210, 3480, 210 + 4335, 3480 + 255};
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -61,6 +61,18 @@ UniqueMenu CreatePopup() {
   return menu;
 }
 
+// The designed place where the window fits; otherwise moved just enough to lie inside
+// the work area of the monitor it opens on, clear of the taskbar.
+RECT OnScreen(const RECT& rc) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST), &info)) return rc;
+  const platform::Rect fitted = platform::FitInside(
+      {rc.left, rc.top, rc.right, rc.bottom},
+      {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
+  return {fitted.left, fitted.top, fitted.right, fitted.bottom};
+}
+
 UINT_PTR TimerId(platform::PaletteTimer timer) {
   return timer == platform::PaletteTimer::Form ? 1 : 2;
 }
@@ -81,6 +93,8 @@ class Win32PaletteView : public platform::PaletteView, public Window {
     return FromHandle(trayIcon_ ? trayIcon_.get() : DefaultIcon());
   }
   int PictureSide() const override { return toolbar_->PictureSide(); }
+  double PictureScale() const override { return dpi_.x / 96.0; }
+  void ReservePictures(int count) override { toolbar_->ReservePictures(count); }
   void AddPictures(const std::vector<platform::Picture>& pictures) override {
     toolbar_->AddPictures(pictures);
   }
@@ -125,6 +139,7 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, platform::PaletteEvents& 
   const int top = dpi_.PixelsY(kClientTopOnScreen);
   RECT rc = {left, top, left + dpi_.PixelsX(kClientWidth), top + dpi_.PixelsY(kClientHeight)};
   AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
+  rc = OnScreen(rc);
   if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_.get(), nullptr, instance))
     return;
   smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
@@ -147,7 +162,8 @@ void Win32PaletteView::CreateControls(HINSTANCE instance) {
   const SIZE button = {std::min<LONG>(dpi_.PixelsX(kButtonWidth), client.right / kButtonsPerRow),
                        dpi_.PixelsY(kButtonHeight)};
   toolbar_ = std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right, label.top,
-                                            button, kPictureSide, dpi_, events_);
+                                            button, platform::PictureSide(dpi_.x), dpi_,
+                                            owner_.get(), events_);
   label_ = std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelCaption, dpi_,
                                         events_);
 }

@@ -28,6 +28,10 @@ class FakePaletteView : public platform::PaletteView {
   Handle hWnd() const override { return kHwnd; }
   Handle IconHandle() const override { return kIcon; }
   int PictureSide() const override { return side; }
+  double PictureScale() const override { return 1.0; }
+  void ReservePictures(int count) override {
+    log_.Add("ReservePictures(" + std::to_string(count) + ")");
+  }
   void AddPictures(const std::vector<platform::Picture>& batch) override {
     log_.Add("AddPictures(" + std::to_string(batch.size()) + ")");
     // A picture is known by the number its fake loader filled it with; 0 is empty.

@@ -45,6 +45,24 @@ TEST_P(PaletteToolbarRowsTest, ElevenButtonsARowAndTheToolbarGrowsByRows) {
   EXPECT_EQ(size.cx, ClientSize(hwnd).cx);
 }
 
+// A theme may make the buttons wider or narrower than the row has room for: the rows still
+// hold 11 each, as the hover lookup counts.
+TEST_F(PaletteViewTest, RowsHoldElevenWhateverTheButtonWidth) {
+  const LRESULT size = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
+  for (int extra : {1, 3, -4}) {
+    SCOPED_TRACE("extra " + std::to_string(extra));
+    SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(LOWORD(size) + extra, HIWORD(size)));
+    if (ButtonCount() == 0) AddButtons(30);
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    const int w = ButtonRect(1).right - ButtonRect(1).left;
+    for (int i = 1; i <= 30; ++i) {
+      SCOPED_TRACE("button " + std::to_string(i));
+      EXPECT_EQ(ButtonRect(i).left, ButtonRect(1).left + (i - 1) % 11 * w);
+      EXPECT_EQ(ButtonRect(i).top, ButtonRect(1).top + (i - 1) / 11 * (ButtonRect(1).bottom - ButtonRect(1).top));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, PaletteToolbarRowsTest,
                          ::testing::Values(RowsCase{0, 1}, RowsCase{1, 1}, RowsCase{11, 1},
                                            RowsCase{12, 2}, RowsCase{16, 2}, RowsCase{33, 3},
@@ -94,27 +112,65 @@ TEST_F(PaletteViewTest, ClickOnAButtonRaisesButtonClickWithItsIndex) {
   }
 }
 
-TEST_F(PaletteViewTest, TipsShowTheTextsGiven) {
-  const std::u16string longTip(120, u'x');  // longer than the tip's own 80-character buffer
-  palette->AddButtons({{u"", 0}, {u"Happy & glad", 0}, {longTip, 0}});
-  HWND tips = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
-  ASSERT_TRUE(tips);
-  EXPECT_NE(GetWindowLongW(tips, GWL_STYLE) & TTS_ALWAYSTIP, 0);
-  struct Case {
-    int index;
-    std::u16string text;
-  } cases[] = {{1, u""}, {2, u"Happy & glad"}, {3, longTip}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("button " + std::to_string(c.index));
-    // As the tooltip asks the toolbar for a tool's text.
-    NMTTDISPINFOW info{};
-    info.hdr.hwndFrom = tips;
-    info.hdr.idFrom = CommandId(c.index);
-    info.hdr.code = TTN_GETDISPINFOW;
-    SendMessageW(toolbar, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
-    ASSERT_TRUE(info.lpszText);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.lpszText)), c.text);
+struct TipSearch {
+  HWND owner, found;
+};
+
+BOOL CALLBACK FindTipProc(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<TipSearch*>(p);
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(w, GW_OWNER) == s->owner) {
+    s->found = w;
+    return FALSE;
   }
+  return TRUE;
+}
+
+// The toolbar's one tooltip: owned by the palette's hidden owner, never the palette.
+HWND FindTip(HWND palette) {
+  TipSearch search{GetWindow(palette, GW_OWNER), nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTipProc, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::u16string TipText(HWND tip) {
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.lpszText = text;
+  // The first (and only) tool's text as last shown.
+  if (!SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool))) return u"?";
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  return std::u16string(reinterpret_cast<const char16_t*>(text));
+}
+
+TEST_F(PaletteViewTest, TheTipFollowsTheButtonUnderTheMouseAndShowsItsTextAsItIs) {
+  const std::u16string longTip(120, u'x');  // longer than the tip's own 80-character buffer
+  palette->AddButtons({{u"one", 0}, {u"Tom & Jerry", 0}, {longTip, 0}});
+  palette->Show();
+  HWND tip = FindTip(hwnd);
+  ASSERT_TRUE(tip);
+  EXPECT_NE(GetWindowLongW(tip, GWL_STYLE) & TTS_NOPREFIX, 0);
+  EXPECT_NE(GetWindowLongW(tip, GWL_STYLE) & TTS_ALWAYSTIP, 0);
+  for (int index : {2, 3, 1}) {
+    SCOPED_TRACE("button " + std::to_string(index));
+    const RECT rc = ButtonRect(index);
+    SendMessageW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    Pump(3000, [&] { return IsWindowVisible(tip) != FALSE; });
+    EXPECT_TRUE(IsWindowVisible(tip));
+    const std::u16string expected = index == 1 ? u"one" : index == 2 ? u"Tom & Jerry" : longTip;
+    EXPECT_EQ(TipText(tip), expected);
+  }
+  // A press hides it; so does leaving the buttons.
+  SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(toolbar, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessageW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(ButtonRect(2).left + 2, 2));
+  Pump(3000, [&] { return IsWindowVisible(tip) != FALSE; });
+  SendMessageW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(ClientSize(toolbar).cx - 2, 2));  // no button
+  EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCountedFromOne) {

@@ -1,5 +1,6 @@
 // The WIC picture loader against small GIFs made with ImageMagick (fixtures/).
 #include "platform/win32/WicPictureLoader.h"
+#include "platform/Geometry.h"
 #include "platform/Types.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,22 +25,26 @@ std::u16string Fixture(const char* name) {
   return std::u16string(dir.begin(), dir.end());
 }
 
+// A picture's pixels by row and column; rows top-down (big.gif lands 2 rows from the
+// top, 3 from the bottom).
 struct Pixels {
-  std::uint32_t at[22][22];  // BGRA as stored
+  int side = 0;
+  std::vector<std::uint32_t> pixels;  // BGRA as stored
+  std::uint32_t At(int x, int y) const { return pixels[y * side + x]; }
 };
 
-// Rows top-down: big.gif lands 2 rows from the top, 3 from the bottom.
-Pixels Read(const platform::Picture& picture) {
-  Pixels out{};
-  EXPECT_EQ(picture.side, 22);
-  EXPECT_EQ(picture.pixels.size(), 22u * 22u);
-  if (picture.pixels.size() == 22u * 22u)
-    std::memcpy(out.at, picture.pixels.data(), sizeof out.at);
-  return out;
+Pixels Read(const platform::Picture& picture, int side = 22) {
+  EXPECT_EQ(picture.side, side);
+  EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(side) * side);
+  if (picture.pixels.size() != static_cast<std::size_t>(side) * side)
+    return {side, std::vector<std::uint32_t>(side * side, 0)};
+  return {side, picture.pixels};
 }
 
 struct FitCase {
+  const char* name;
   const char* file;
+  int dpi;
   int left, top, width, height;  // where the picture lands
   std::uint32_t colour;          // its solid colour, opaque
 };
@@ -46,17 +52,18 @@ struct FitCase {
 class PictureFit : public testing::TestWithParam<FitCase> {};
 
 // Inside the landing rectangle every pixel has the colour, outside it is transparent.
-TEST_P(PictureFit, CentresAndFitsWithoutScalingUp) {
+TEST_P(PictureFit, CentresAndFitsAtTheScreensScale) {
   const FitCase& c = GetParam();
   WicPictureLoader loader;
-  Pixels p = Read(loader.LoadPicture(Fixture(c.file), 22));
+  const int side = platform::PictureSide(c.dpi);
+  Pixels p = Read(loader.LoadPicture(Fixture(c.file), side, c.dpi / 96.0), side);
   int wrong = 0;
-  for (int y = 0; y < 22; ++y) {
-    for (int x = 0; x < 22; ++x) {
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
       bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
       std::uint32_t want = inside ? c.colour : 0;
-      if (p.at[y][x] != want && wrong++ < 5) {
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << p.at[y][x]
+      if (p.At(x, y) != want && wrong++ < 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << p.At(x, y)
                       << ", expected " << want;
       }
     }
@@ -66,24 +73,43 @@ TEST_P(PictureFit, CentresAndFitsWithoutScalingUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     ServicesGifs, PictureFit,
-    testing::Values(FitCase{"plain.gif", 1, 1, 19, 19, 0xFF2060C0},
-                    FitCase{"animated.gif", 6, 6, 10, 10, 0xFFFF0000},  // frame 0 is red
-                    FitCase{"big.gif", 0, 2, 22, 17, 0xFF30A040},       // 40x30
-                    FitCase{"tall.gif", 8, 0, 6, 22, 0xFFA03090}),      // 12x44
-    [](const testing::TestParamInfo<FitCase>& info) {
-      std::string name = info.param.file;
-      return name.substr(0, name.find('.'));
-    });
+    testing::Values(FitCase{"plain", "plain.gif", 96, 1, 1, 19, 19, 0xFF2060C0},
+                    FitCase{"animated", "animated.gif", 96, 6, 6, 10, 10, 0xFFFF0000},  // frame 0
+                    FitCase{"big", "big.gif", 96, 0, 2, 22, 17, 0xFF30A040},       // 40x30
+                    FitCase{"tall", "tall.gif", 96, 8, 0, 6, 22, 0xFFA03090},      // 12x44
+                    // On larger screens a picture grows with the screen, then fits.
+                    FitCase{"plain120", "plain.gif", 120, 2, 2, 24, 24, 0xFF2060C0},
+                    FitCase{"plain144", "plain.gif", 144, 2, 2, 29, 29, 0xFF2060C0},
+                    FitCase{"plain192", "plain.gif", 192, 3, 3, 38, 38, 0xFF2060C0},
+                    FitCase{"animated120", "animated.gif", 120, 7, 7, 13, 13, 0xFFFF0000},
+                    FitCase{"big192", "big.gif", 192, 0, 5, 44, 33, 0xFF30A040},
+                    FitCase{"tall144", "tall.gif", 144, 12, 0, 9, 33, 0xFFA03090}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// Twice the size is every pixel twice, edges included, not a blur.
+TEST(ServicesPicture, AWholeFactorRepeatsEveryPixel) {
+  WicPictureLoader loader;
+  const Pixels own = Read(loader.LoadPicture(Fixture("transparent.gif"), 22, 1.0));
+  const Pixels two = Read(loader.LoadPicture(Fixture("transparent.gif"), 44, 2.0), 44);
+  int wrong = 0, edges = 0;
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 44; ++x) {
+      if (two.At(x, y) != own.At(x / 2, y / 2)) ++wrong;
+      if (x > 0 && two.At(x, y) != two.At(x - 1, y)) ++edges;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(edges, 0) << "the fixture has a shape with edges";
+}
 
 TEST(ServicesPicture, KeepsTransparencyPremultiplied) {
   WicPictureLoader loader;
-  Pixels p = Read(loader.LoadPicture(Fixture("transparent.gif"), 22));
-  EXPECT_EQ(p.at[0][0], 0u);
-  EXPECT_EQ(p.at[21][21], 0u);
-  EXPECT_EQ(p.at[11][11], 0xFFFFCC00u);
+  Pixels p = Read(loader.LoadPicture(Fixture("transparent.gif"), 22, 1.0));
+  EXPECT_EQ(p.At(0, 0), 0u);
+  EXPECT_EQ(p.At(21, 21), 0u);
+  EXPECT_EQ(p.At(11, 11), 0xFFFFCC00u);
 }
 
-TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
+TEST(ServicesPicture, UnreadableFilesThrowSayingWhy) {
   const struct {
     const char* file;
     const char16_t* reason;
@@ -101,11 +127,10 @@ TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
     SCOPED_TRACE(c.file);
     std::u16string path = Fixture(c.file);
     try {
-      loader.LoadPicture(path, 22);
+      loader.LoadPicture(path, 22, 1.0);
       ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
       std::string text = platform::ToUtf8(e.Description());
-      EXPECT_NE(e.Description().find(path), std::u16string::npos) << text;
       // Wine fails all damaged files at decoder creation with E_FAIL ("damaged");
       // Windows may report other codes, so the reason is checked loosely.
       const bool named = e.Description().find(c.reason) != std::u16string::npos ||
@@ -115,7 +140,7 @@ TEST(ServicesPicture, UnreadableFilesThrowNamingTheFile) {
     }
   }
   // A failure leaves the loader usable.
-  EXPECT_FALSE(loader.LoadPicture(Fixture("plain.gif"), 22).Empty());
+  EXPECT_FALSE(loader.LoadPicture(Fixture("plain.gif"), 22, 1.0).Empty());
 }
 
 }  // namespace
