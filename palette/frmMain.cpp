@@ -38,12 +38,22 @@ bool frmMain::Form_Initialize() {
   window_->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
   mod_.InitMain(hWnd());
   if (m_bAlwaysOnTop) mod_.SetAlwaysOnTop(hWnd(), true);
+  loading_ = true;
   smileys_ = mod_.LoadSmileys(*window_);
+  loading_ = false;
   m_bExiting = false;
   return true;
 }
 
-void frmMain::ShowStartupWindow() { window_->Show(); }
+void frmMain::ShowStartupWindow() {
+  // A close asked for while the set was loading takes effect now: to the tray.
+  if (closeAfterLoad_) {
+    closeAfterLoad_ = false;
+    Unload();
+    return;
+  }
+  window_->Show();
+}
 
 // Fading.
 
@@ -176,6 +186,12 @@ void frmMain::Form_CloseRequest() { Unload(); }
 
 void frmMain::Form_Unload(bool& cancel) {
   if (m_bExiting) return;
+  if (loading_) {
+    // Half a set in the tray, then shown by the start-up anyway, would leave both.
+    closeAfterLoad_ = true;
+    cancel = true;
+    return;
+  }
   window_->Hide();
   // A close that reaches the hidden palette from outside keeps the icon it has: a second
   // icon would no longer lead back to the palette.

@@ -85,6 +85,8 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   std::u16string m_sCaption = kLabelDesignText;
   std::u16string shownCaption_ = kLabelDesignText;  // what the window shows
   bool unloading_ = false;
+  bool loading_ = false;         // the smiley set is loading, events run in between
+  bool closeAfterLoad_ = false;  // a close came meanwhile
 };
 
 // The toolbar button under (x, y), counted from 1 row by row; 0 or more than the count

@@ -1,8 +1,10 @@
 #include "palette/modMain.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
+#include "palette/LoadProblems.h"
 #include "palette/TextLines.h"
 
 namespace palette {
@@ -96,35 +98,10 @@ namespace {
 
 std::u16string Number(long long n) { return platform::FromUtf8(std::to_string(n)); }
 
-// Collects what is wrong with the smiley set, for one message at the end.
-class Problems {
- public:
-  void Add(std::u16string text) {
-    if (lines_.size() < kMaxLines) lines_.push_back(std::move(text));
-    ++count_;
-  }
-  bool Empty() const { return count_ == 0; }
-  std::u16string Text() const {
-    std::u16string out = u"The smiley set could not be loaded completely:\n";
-    for (const auto& line : lines_) out += u"\n" + line;
-    if (count_ > lines_.size()) out += u"\n... and " + Number(count_ - lines_.size()) + u" more.";
-    return out;
-  }
-
- private:
-  static constexpr size_t kMaxLines = 10;
-  std::vector<std::u16string> lines_;
-  size_t count_ = 0;
-};
-
-}  // namespace
-
-namespace {
-
 // The smiley pictures in the folder, in the order their records are written for: name
 // order, as NTFS lists them. Other file systems list in other orders, so sort.
 std::vector<std::u16string> SmileyPictures(platform::FileSystem& files,
-                                           const std::u16string& folder, Problems& problems) {
+                                           const std::u16string& folder, LoadProblems& problems) {
   std::vector<std::pair<std::u16string, std::u16string>> sorted;  // (order key, name)
   for (auto& name : files.ListFiles(folder))
     if (IsSmileyPicture(name)) sorted.emplace_back(UpperForOrdering(name), std::move(name));
@@ -133,83 +110,108 @@ std::vector<std::u16string> SmileyPictures(platform::FileSystem& files,
   std::vector<std::u16string> names;
   for (auto& entry : sorted) names.push_back(std::move(entry.second));
   if (names.size() > 32767) {
-    problems.Add(u"The folder " + folder + u" holds " + Number(names.size()) +
+    problems.Add(u"The folder holds " + Number(names.size()) +
                  u" pictures; only the first 32767 are used.");
     names.resize(32767);
   }
   return names;
 }
 
-// One smiley per complete record, for every picture but the last, each button made as
-// its record is read.
-void MakeSmileyButtons(platform::PaletteView& view, TextLines& lines,
-                       const std::vector<std::u16string>& names, platform::EventLoop& loop,
-                       SmileySet& smileys, Problems& problems) {
-  const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
-  for (std::int16_t k = 1; k <= records; ++k) {
-    std::u16string code, description, separator;
-    if (!lines.ReadLine(code) || !lines.ReadLine(description)) {
-      // A button without its record would type nothing sensible: make none.
-      problems.Add(u"Configuration.ini has records for only " + Number(k - 1) + u" of " +
-                   Number(records) + u" pictures.");
-      return;
-    }
-    // The empty third line may be missing at the very end of the file.
-    lines.ReadLine(separator);
-    Smiley smiley{u"", description, k};
-    try {
-      smiley.keys = EscapeKeys(code);
-    } catch (const platform::Error&) {
-      // Better a button that types nothing than one that types a cut code.
-      problems.Add(u"The code of picture " + names[k - 1] + u" in Configuration.ini is " +
-                   Number(code.size()) + u" characters long; at most 32767 can be typed.");
-    }
-    view.AddButtons({{smiley.tip, smiley.picture}});
-    smileys.push_back(std::move(smiley));
-    loop.DoEvents();
+// Hands the view what is ready and lets pending events run, about every kSliceMs: a big
+// set loads without freezing the palette, and a small one in one go.
+template <typename T>
+class Batches {
+ public:
+  using Sink = std::function<void(const std::vector<T>&)>;
+  Batches(platform::EventLoop& loop, Sink sink)
+      : loop_(loop), sink_(std::move(sink)), last_(loop.NowMs()) {}
+  void Add(T item) {
+    items_.push_back(std::move(item));
+    if (loop_.NowMs() - last_ < kSliceMs) return;
+    Flush();
+    loop_.DoEvents();
+    last_ = loop_.NowMs();
   }
-}
+  void Flush() {
+    if (items_.empty()) return;
+    sink_(items_);
+    items_.clear();
+  }
+
+ private:
+  static constexpr std::uint64_t kSliceMs = 15;
+  platform::EventLoop& loop_;
+  Sink sink_;
+  std::uint64_t last_;
+  std::vector<T> items_;
+};
 
 }  // namespace
 
 SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
-  Problems problems;
   const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
+  LoadProblems problems(folder);
   const bool haveFolder = gFileSystem->FolderExists(folder);
   std::vector<std::u16string> names;
   if (haveFolder)
     names = SmileyPictures(*gFileSystem, folder, problems);
   else
-    problems.Add(u"The folder " + folder + u" is missing.");
+    problems.Add(u"The folder is missing.");
 
+  // Every picture first, in order; a broken one keeps its slot, blank, so that every
+  // later picture keeps its record.
+  view.ReservePictures(static_cast<int>(names.size()));
   const int side = view.PictureSide();
-  std::vector<platform::Picture> pictures;
-  pictures.reserve(names.size());
+  const double scale = view.PictureScale();
+  Batches<platform::Picture> pictures(
+      rt_.loop, [&view](const std::vector<platform::Picture>& batch) { view.AddPictures(batch); });
   for (const auto& name : names) {
     platform::Picture picture;
     try {
-      picture = rt_.pictures.LoadPicture(folder + name, side);
+      picture = rt_.pictures.LoadPicture(folder + name, side, scale);
     } catch (const platform::Error& e) {
-      // The slot stays, blank, so that every later picture keeps its record.
-      problems.Add(e.Description());
+      problems.Unreadable(name, e.Description());
     }
-    pictures.push_back(std::move(picture));
+    pictures.Add(std::move(picture));
   }
-  view.AddPictures(pictures);
-  pictures.clear();
+  pictures.Flush();
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
-  const std::u16string iniPath = folder + u"Configuration.ini";
+  Batches<platform::SmileyButton> buttons(
+      rt_.loop,
+      [&view](const std::vector<platform::SmileyButton>& batch) { view.AddButtons(batch); });
+  std::u16string why;
   std::unique_ptr<TextLines> lines;
-  if (auto stream = gFileSystem->OpenRead(iniPath))
+  if (auto stream = gFileSystem->OpenRead(folder + u"Configuration.ini", why))
     lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi);
   else if (haveFolder)
-    problems.Add(u"The file " + iniPath + u" is missing.");
-  if (lines) MakeSmileyButtons(view, *lines, names, rt_.loop, smileys, problems);
-
+    problems.Add(u"Configuration.ini " + why + u".");
+  // One smiley per complete record, for every picture but the last.
+  const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
+  for (std::int16_t k = 1; lines && k <= records; ++k) {
+    std::u16string code, description, separator;
+    if (!lines->ReadLine(code) || !lines->ReadLine(description)) {
+      // A button without its record would type nothing sensible: make none.
+      problems.RecordShortage(k - 1, records);
+      break;
+    }
+    // The empty third line may be missing at the very end of the file.
+    lines->ReadLine(separator);
+    Smiley smiley{u"", description, k};
+    try {
+      smiley.keys = EscapeKeys(code);
+    } catch (const platform::Error&) {
+      // Better a button that types nothing than one that types a cut code.
+      problems.Add(u"The code of " + names[k - 1] + u" is " + Number(code.size()) +
+                   u" characters long; at most 32767 can be typed.");
+    }
+    buttons.Add({smiley.tip, smiley.picture});
+    smileys.push_back(std::move(smiley));
+  }
   smileys.push_back(Smiley{CreditLine, CreditLine, n});
-  view.AddButtons({{CreditLine, n}});
+  buttons.Add({CreditLine, n});
+  buttons.Flush();
   lines.reset();  // closes Configuration.ini
 
   if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::mb::IconExclamation);

@@ -51,11 +51,25 @@ std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& fol
   return names;
 }
 
-std::unique_ptr<platform::ByteStream> Win32FileSystem::OpenRead(const std::u16string& path) {
+std::unique_ptr<platform::ByteStream> Win32FileSystem::OpenRead(const std::u16string& path,
+                                                               std::u16string& why) {
   HANDLE file = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<FileByteStream>(file);
+  if (file != INVALID_HANDLE_VALUE) return std::make_unique<FileByteStream>(file);
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesW(Wide(path));
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    why = u"is a folder, not a file";
+  } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    why = u"is missing";
+  } else if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+    why = u"is in use by another program";
+  } else if (error == ERROR_ACCESS_DENIED) {
+    why = u"cannot be opened: access is denied";
+  } else {
+    why = u"cannot be opened (error " + platform::FromUtf8(std::to_string(error)) + u")";
+  }
+  return nullptr;
 }
 
 }  // namespace platform::win32

@@ -129,9 +129,14 @@ class FakeFileSystem : public platform::FileSystem {
     for (const auto& n : folders.at(U8(folder))) out.push_back(platform::FromUtf8(n));
     return out;
   }
-  std::unique_ptr<platform::ByteStream> OpenRead(const std::u16string& path) override {
+  std::unique_ptr<platform::ByteStream> OpenRead(const std::u16string& path,
+                                                 std::u16string& why) override {
     auto it = files.find(U8(path));
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) {
+      auto reason = unopenable.find(U8(path));
+      why = reason == unopenable.end() ? u"is missing" : platform::FromUtf8(reason->second);
+      return nullptr;
+    }
     ++opened;
     return std::make_unique<Stream>(it->second, *this);
   }
@@ -139,6 +144,8 @@ class FakeFileSystem : public platform::FileSystem {
   std::map<std::string, std::vector<std::string>> folders;
   // File path -> content bytes.
   std::map<std::string, std::string> files;
+  // File path -> why it cannot be opened, for a file that is there but cannot be read.
+  std::map<std::string, std::string> unopenable;
   size_t opened = 0, closed = 0, bytesRead = 0;
   size_t chunk = 7;  // small reads, so that lines cross chunk borders
 
@@ -163,15 +170,16 @@ class FakePictureLoader : public platform::PictureLoader {
  public:
   explicit FakePictureLoader(CallLog& log) : log_(log) {}
   // Each picture is filled with its number in the order of loading, from 1.
-  platform::Picture LoadPicture(const std::u16string& path, int side) override {
+  platform::Picture LoadPicture(const std::u16string& path, int side, double scale) override {
     log_.Add("LoadPicture(" + U8(path) + ")");
     ++loaded;
-    if (broken.count(U8(path)))
-      throw platform::Error(u"The picture " + path + u" could not be read.", u"Grinlet");
+    if (onLoad) onLoad();
+    if (broken.count(U8(path))) throw platform::Error(u"it is damaged (0x80004005)", u"Grinlet");
     return platform::Picture{side, std::vector<std::uint32_t>(side * side, loaded)};
   }
   std::set<std::string> broken;
   std::uint32_t loaded = 0;
+  std::function<void()> onLoad;  // e.g. the time a decode takes
 
  private:
   CallLog& log_;

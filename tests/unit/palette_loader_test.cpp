@@ -174,6 +174,17 @@ TEST_F(Loader, ShortConfigurationMakesOnlyCompleteRecords) {
   EXPECT_NE(boxes.shown[0].prompt.find(u"records for only 1 of 3 pictures"), std::u16string::npos);
 }
 
+TEST_F(Loader, AConfigurationThatCannotBeOpenedSaysWhy) {
+  SmileySet({"a.gif", "b.gif"}, "");
+  files.files.erase(kIni);
+  files.unopenable[kIni] = "is a folder, not a file";
+  Load();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"Configuration.ini is a folder, not a file."),
+            std::u16string::npos);
+  EXPECT_EQ(set.size(), 1u);
+}
+
 TEST_F(Loader, LastRecordMayLackItsEmptyLine) {
   SmileySet({"a.gif", "b.gif"}, "1\r\none");
   Load();
@@ -207,10 +218,36 @@ TEST_F(Loader, TooLongCodeTypesNothingRatherThanACutCode) {
   EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
 }
 
-TEST_F(Loader, ProcessesPendingEventsAfterEverySmileyButton) {
-  SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+// A big set keeps the palette answering: the work goes to the window in batches, with
+// pending events processed between them, never more than a slice of time apart.
+TEST_F(Loader, ProcessesPendingEventsBetweenBatchesOfWork) {
+  std::vector<std::string> names;
+  std::string ini;
+  for (int i = 0; i < 60; ++i) {
+    names.push_back("p" + std::to_string(100 + i) + ".gif");
+    ini += "c\r\ntip\r\n\r\n";
+  }
+  SmileySet(names, ini);
+  pictures.onLoad = [&] { loop.now += 4; };  // each decode takes 4 ms
+  std::vector<std::uint64_t> pumps;
   Load();
-  EXPECT_EQ(log.Matching("DoEvents").size(), 2u);
+  std::uint64_t last = 0;
+  for (const auto& c : log.calls) {
+    if (c.rfind("LoadPicture", 0) == 0) last += 4;
+    if (c == "DoEvents") pumps.push_back(last);
+  }
+  ASSERT_FALSE(pumps.empty());
+  for (size_t i = 1; i < pumps.size(); ++i) EXPECT_LE(pumps[i] - pumps[i - 1], 20u);
+  EXPECT_GE(log.Matching("AddPictures").size(), 10u);
+  EXPECT_EQ(view->pictures.size(), 60u);
+  EXPECT_EQ(view->buttons.size(), 60u);
+  // A small set that loads at once goes in one batch of each.
+  SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+  pictures.onLoad = nullptr;
+  Load();
+  EXPECT_EQ(log.Matching("AddPictures"), std::vector<std::string>{"AddPictures(3)"});
+  EXPECT_EQ(log.Matching("AddButtons"), std::vector<std::string>{"AddButtons(3)"});
+  EXPECT_TRUE(log.Matching("DoEvents").empty());
 }
 
 TEST_F(Loader, ManyPicturesAreCappedAt32767) {

@@ -183,3 +183,34 @@ TEST_F(Close, SessionEndEndsTheProgramAndRemovesTheIcon) {
     }
   }
 }
+
+// A big set loads with events processed in between: the timers tick, and a close that
+// comes meanwhile takes the palette to the tray once the set is in, never to both.
+TEST(CloseDuringLoad, TheTimersRunAndTheCloseWaitsForTheSet) {
+  PaletteFixture fx;
+  std::vector<std::string> names;
+  std::string ini;
+  for (int i = 0; i < 1000; ++i) {
+    names.push_back("p" + std::to_string(1000 + i) + ".gif");
+    ini += "c" + std::to_string(i) + "\r\ntip\r\n\r\n";
+  }
+  fx.SmileySet(names, ini);
+  fx.pictures.onLoad = [&] {
+    fx.loop.now += 2;  // 2 s of decoding in all
+    if (fx.pictures.loaded == 500) fx.loop.onDoEvents = [&] { fx.windows.last->RequestClose(); };
+  };
+  palette::frmMain form(fx.rt);
+  ASSERT_TRUE(form.Form_Initialize());
+  EXPECT_GE(fx.log.Matching("GetGUIThreadInfo").size(), 3u);  // tmrForm ticked meanwhile
+  EXPECT_EQ(fx.trays.made, 0);
+  EXPECT_FALSE(fx.windows.last->visible);
+  form.ShowStartupWindow();
+  EXPECT_FALSE(fx.windows.last->visible);
+  EXPECT_FALSE(fx.windows.last->destroyed);
+  EXPECT_EQ(fx.trays.made, 1);
+  EXPECT_EQ(fx.windows.last->buttons.size(), 1000u);
+  // And from the tray it comes back whole.
+  form.SysTrayDoubleClick(1);
+  EXPECT_TRUE(fx.windows.last->visible);
+  EXPECT_EQ(form.trayIcon, nullptr);
+}

@@ -83,7 +83,8 @@ TEST_F(ServicesFiles, OpenReadReadsALargeFileInChunks) {
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   for (std::size_t chunk : {std::size_t{4096}, std::size_t{65536 + 7}, std::size_t{1} << 20}) {
     SCOPED_TRACE(chunk);
-    auto stream = fs.OpenRead(dir + u"\\big.bin");
+    std::u16string why;
+    auto stream = fs.OpenRead(dir + u"\\big.bin", why);
     ASSERT_NE(stream, nullptr);
     std::string read;
     std::vector<char> buffer(chunk);
@@ -96,9 +97,27 @@ TEST_F(ServicesFiles, OpenReadReadsALargeFileInChunks) {
   ::CloseHandle(writer);
 }
 
-TEST_F(ServicesFiles, OpenReadGivesNullForMissingFilesAndFolders) {
-  EXPECT_EQ(fs.OpenRead(dir + u"\\Missing.ini"), nullptr);
-  EXPECT_EQ(fs.OpenRead(dir + u"\\Sub.gif"), nullptr);
+TEST_F(ServicesFiles, OpenReadSaysWhyItCannot) {
+  WriteFile(dir + u"\\locked.ini", "x");
+  // Held by another program that shares nothing.
+  HANDLE holder = ::CreateFileW(W(dir + u"\\locked.ini"), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  struct Case {
+    const char16_t* name;
+    const char16_t* why;
+  } cases[] = {{u"\\Missing.ini", u"is missing"},
+               {u"\\NoFolder\\Configuration.ini", u"is missing"},
+               {u"\\Sub.gif", u"is a folder, not a file"},
+               {u"\\locked.ini", u"is in use by another program"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.name));
+    std::u16string why;
+    EXPECT_EQ(fs.OpenRead(dir + c.name, why), nullptr);
+    EXPECT_EQ(why, c.why);
+  }
+  ::CloseHandle(holder);
+  ::DeleteFileW(W(dir + u"\\locked.ini"));
 }
 
 TEST(ServicesAnsiCodec, RoundTripsTheCodePageAndDefaultsTheRest) {
