@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ struct Group {
   const char* name;
   int id;
 };
+void PrintTo(const Group& group, std::ostream* os) { *os << group.name; }
 
 class ProductIcons : public testing::TestWithParam<Group> {
  protected:
