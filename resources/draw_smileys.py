@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Draws Grinlet's default smiley set and program icon.
+"""Draws Grinlet's default smiley set and its two icons.
 
 Pure standard library: the pictures are painted from simple shapes, sampled
-4x4 per pixel, reduced to a small palette and written by the tiny GIF (LZW)
-and ICO writers below. The output is deterministic; run from anywhere:
+4x4 per pixel (the icons 8x8), reduced to a small palette and written by the
+tiny GIF (LZW) and ICO writers below. The output is deterministic; run from anywhere:
 
     python3 resources/draw_smileys.py
 """
@@ -132,6 +132,18 @@ def star(cx, cy, ro, ri, rot=-90.0):
 # ---------------------------------------------------------------- colours
 
 
+# The standard 16 colours, in their usual order, for the 16-colour icon images.
+VGA = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+       (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
+       (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+BLACK, OLIVE, NAVY, RED_V, LIME, YELLOW_V, BLUE_V, WHITE_V = 0, 3, 4, 9, 10, 11, 12, 15
+AUTO = object()             # Pic.add: the VGA colour nearest to the layer's colour
+
+
+def nearest_vga(c):
+    return min(range(16), key=lambda i: sum((VGA[i][k] - c[k]) ** 2 for k in range(3)))
+
+
 def mix(a, b, t):
     return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
 
@@ -179,8 +191,12 @@ class Pic:
     def __init__(self):
         self.ops = []
 
-    def add(self, shape, colour):
-        self.ops.append((shape, colour))
+    def add(self, shape, colour, vga=AUTO):
+        """vga: the colour in the 16-colour icon images (an index into VGA), by default the
+        nearest to colour; None leaves the layer out there, as colour None does elsewhere."""
+        if vga is AUTO:
+            vga = None if colour is None or callable(colour) else nearest_vga(colour)
+        self.ops.append((shape, colour, vga))
         return self
 
     def face(self, cx=11.0, cy=11.0, r=10.0, shades=YELLOW, ink=INK):
@@ -195,13 +211,24 @@ class Pic:
 
     def sample(self, x, y):
         col = None
-        for shape, c in self.ops:
-            if shape(x, y):
+        for shape, c, _ in self.ops:
+            if c is not None and shape(x, y):
                 col = c(x, y) if callable(c) else c
         return col
 
+    def sample_both(self, x, y):
+        """(full colour or None, VGA index or None) at a point."""
+        col = vga = None
+        for shape, c, v in self.ops:
+            if (c is not None or v is not None) and shape(x, y):
+                if c is not None:
+                    col = c(x, y) if callable(c) else c
+                if v is not None:
+                    vga = v
+        return col, vga
 
-def render(pic, size, blend=True):
+
+def render(pic, size):
     """Returns rows of RGB tuples or None (transparent)."""
     rows = []
     n = SS * SS
@@ -223,7 +250,7 @@ def render(pic, size, blend=True):
                 row.append(None)
                 continue
             avg = tuple(v / hits for v in acc)
-            col = mix(TOOLBAR_GREY, avg, min(1.0, alpha * 1.15)) if blend else avg
+            col = mix(TOOLBAR_GREY, avg, min(1.0, alpha * 1.15))
             row.append(tuple(int(round(v)) for v in col))
         rows.append(row)
     return rows
@@ -262,15 +289,13 @@ def median_cut(colours, limit):
     return pal
 
 
-def quantize(rows, limit, fixed=None):
+def quantize(rows, limit):
     counts = {}
     for row in rows:
         for c in row:
             if c is not None:
                 counts[c] = counts.get(c, 0) + 1
-    if fixed:
-        pal = list(fixed)
-    elif len(counts) <= limit:
+    if len(counts) <= limit:
         pal = sorted(counts)
     else:
         pal = median_cut(counts, limit)
@@ -360,42 +385,62 @@ def write_gif(path, rows, limit=63):
         f.write(g)
 
 # ---------------------------------------------------------------- ICO writer
+# Only BMP entries, since Windows XP reads no PNG ones: 16 colours with an AND mask, and
+# 32 bits whose alpha XP and later use (its mask serves whatever ignores the alpha).
 
 
-def icon_image(rows):
-    """One 4-bit image with its AND mask, as stored in an ICO file."""
-    size = len(rows)
-    pal, idx = quantize(rows, 15, ICON_COLOURS)
-    colours = [(0, 0, 0)] + pal              # index 0 under the mask must be black
-    hdr = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
-    palette = b"".join(bytes((c[2], c[1], c[0], 0)) for c in colours)
-    xor_stride = ((size * 4 + 31) // 32) * 4
-    and_stride = ((size + 31) // 32) * 4
-    xor = bytearray()
-    mask = bytearray()
+def _and_mask(size, clear):
+    stride = ((size + 31) // 32) * 4
+    out = bytearray()
     for y in range(size - 1, -1, -1):
-        line = [0 if i is None else i + 1 for i in idx[y]]
-        row = bytearray()
-        for x in range(0, size, 2):
-            row.append((line[x] << 4) | (line[x + 1] if x + 1 < size else 0))
-        xor += row + b"\0" * (xor_stride - len(row))
-        bitsrow = bytearray(and_stride)
+        row = bytearray(stride)
         for x in range(size):
-            if idx[y][x] is None:
-                bitsrow[x // 8] |= 0x80 >> (x % 8)
-        mask += bitsrow
-    return hdr + palette + bytes(xor) + bytes(mask)
+            if clear(x, y):
+                row[x // 8] |= 0x80 >> (x % 8)
+        out += row
+    return bytes(out)
 
 
-def write_ico(path, images):
-    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
-    blobs = [icon_image(rows) for rows in images]
-    offset = 6 + 16 * len(images)
-    for rows, blob in zip(images, blobs):
-        s = len(rows)
-        out += struct.pack("<BBBBHHII", s % 256, s % 256, 16, 0, 1, 4, len(blob), offset)
+def _bmp_header(size, bits, image_bytes, colours):
+    return struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bits, 0, image_bytes, 0, 0,
+                       colours, 0)
+
+
+def bmp_4bit(idx):
+    """idx: rows of VGA indices, None where transparent (black under the mask)."""
+    size = len(idx)
+    stride = ((size * 4 + 31) // 32) * 4
+    xor = bytearray()
+    for y in range(size - 1, -1, -1):
+        row = bytearray(stride)
+        for x, i in enumerate(idx[y]):
+            row[x // 2] |= (i or 0) << (0 if x % 2 else 4)
+        xor += row
+    mask = _and_mask(size, lambda x, y: idx[y][x] is None)
+    palette = b"".join(bytes((c[2], c[1], c[0], 0)) for c in VGA)
+    return _bmp_header(size, 4, len(xor) + len(mask), 16) + palette + bytes(xor) + mask
+
+
+def bmp_32bit(rgba):
+    """rgba: rows of (r, g, b, a), straight alpha."""
+    size = len(rgba)
+    xor = bytearray()
+    for y in range(size - 1, -1, -1):
+        for r, g, b, a in rgba[y]:
+            xor += bytes((b, g, r, a))
+    mask = _and_mask(size, lambda x, y: rgba[y][x][3] == 0)
+    return _bmp_header(size, 32, len(xor) + len(mask), 0) + bytes(xor) + mask
+
+
+def write_ico(path, entries):
+    """entries: (size, bits per pixel, bitmap), in directory order."""
+    out = bytearray(struct.pack("<HHH", 0, 1, len(entries)))
+    offset = 6 + 16 * len(entries)
+    for size, bits, blob in entries:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 16 if bits == 4 else 0, 0, 1, bits,
+                           len(blob), offset)
         offset += len(blob)
-    for blob in blobs:
+    for _, _, blob in entries:
         out += blob
     with open(path, "wb") as f:
         f.write(out)
@@ -860,52 +905,206 @@ SMILEYS = [
 ]
 CREDIT = ("99_credit", s_credit)
 
-# ---------------------------------------------------------------- icon
+# ---------------------------------------------------------------- icons
+# Two icons, each at every size Windows asks for (small icons at 100-150 % and large ones
+# at 100 %): the program's (a smiley in front of a board of buttons) and the tray's (the
+# smiley alone, as big as the slot). Faces up to 24 pixels are set pixel by pixel, since
+# any curve there comes out blurred; the 16-colour images use the standard VGA colours,
+# which a 16-colour display shows as they are.
+
+ICON_SIZES = (16, 20, 24, 32, 48)
+ICON_SS = 8                 # samples per pixel along each axis
+BOARD_INK = (16, 32, 80)
+BOARD = ((150, 196, 245), (70, 130, 220), (40, 84, 160))
+CELLS = [((255, 90, 80), (222, 40, 40), RED_V), ((120, 230, 120), (40, 176, 70), LIME),
+         ((255, 240, 140), (250, 200, 30), YELLOW_V)]
 
 
-# Fifteen colours besides the black under the mask.
-ICON_COLOURS = [
-    INK, (150, 88, 14), (236, 150, 0), (255, 216, 40), (255, 248, 160),
-    (16, 32, 80), (40, 84, 160), (70, 130, 220), (150, 196, 245),
-    (230, 50, 50), (50, 190, 80), (255, 255, 255), (196, 118, 8), (255, 232, 100),
-    (252, 184, 20),
-]
+def cells(x0, y0, grid, marks):
+    """The pixels of a grid of strings marked with one of marks, its top-left at (x0, y0)."""
+    on = {(x0 + i, y0 + j) for j, row in enumerate(grid) for i, ch in enumerate(row) if ch in marks}
+    return lambda x, y: (math.floor(x), math.floor(y)) in on
 
 
-def icon_pic(n):
-    """The program icon at n x n: a smiley in front of a small board of buttons."""
-    k = n / 32.0
-    lw = 1.6 if n > 16 else 1.0
+# The small faces pixel by pixel, by diameter: # outline, o face, X eyes and mouth.
+# Outside the outline the true circle adds a soft edge to the full-colour images.
+SMALL_FACES = {
+    13: ["....#####....",
+         "..##ooooo##..",
+         ".#ooooooooo#.",
+         ".#ooXoooXoo#.",
+         "#oooXoooXooo#",
+         "#oooXoooXooo#",
+         "#ooooooooooo#",
+         "#oXoooooooXo#",
+         "#ooXoooooXoo#",
+         ".#ooXXXXXoo#.",
+         ".#ooooooooo#.",
+         "..##ooooo##..",
+         "....#####...."],
+    16: [".....######.....",
+         "...##oooooo##...",
+         "..#oooooooooo#..",
+         ".#oooooooooooo#.",
+         ".#oooXooooXooo#.",
+         "#ooooXooooXoooo#",
+         "#ooooXooooXoooo#",
+         "#oooooooooooooo#",
+         "#oooooooooooooo#",
+         "#ooXooooooooXoo#",
+         "#oooXooooooXooo#",
+         ".#oooXXXXXXooo#.",
+         ".#oooooooooooo#.",
+         "..#oooooooooo#..",
+         "...##oooooo##...",
+         ".....######....."],
+    20: [".......######.......",
+         ".....##oooooo##.....",
+         "...##oooooooooo##...",
+         "..#oooooooooooooo#..",
+         ".#oooooooooooooooo#.",
+         ".#ooooXXooooXXoooo#.",
+         "#oooooXXooooXXooooo#",
+         "#oooooXXooooXXooooo#",
+         "#oooooXXooooXXooooo#",
+         "#oooooooooooooooooo#",
+         "#oooooooooooooooooo#",
+         "#oooooooooooooooooo#",
+         "#oooXooooooooooXooo#",
+         "#ooooXooooooooXoooo#",
+         ".#ooooXXooooXXoooo#.",
+         ".#ooooooXXXXoooooo#.",
+         "..#oooooooooooooo#..",
+         "...##oooooooooo##...",
+         ".....##oooooo##.....",
+         ".......######.......",],
+    24: [".........######.........",
+         "......###oooooo###......",
+         ".....#oooooooooooo#.....",
+         "....#oooooooooooooo#....",
+         "...#oooooooooooooooo#...",
+         "..#oooooooooooooooooo#..",
+         ".#oooooXXooooooXXooooo#.",
+         ".#oooooXXooooooXXooooo#.",
+         ".#oooooXXooooooXXooooo#.",
+         "#ooooooXXooooooXXoooooo#",
+         "#ooooooXXooooooXXoooooo#",
+         "#oooooooooooooooooooooo#",
+         "#oooooooooooooooooooooo#",
+         "#oooooooooooooooooooooo#",
+         "#ooooXooooooooooooXoooo#",
+         ".#oooXXooooooooooXXooo#.",
+         ".#ooooXXooooooooXXoooo#.",
+         ".#oooooXXXooooXXXooooo#.",
+         "..#ooooooXXXXXXoooooo#..",
+         "...#oooooooooooooooo#...",
+         "....#oooooooooooooo#....",
+         ".....#oooooooooooo#.....",
+         "......###oooooo###......",
+         ".........######.........",],
+}
+
+
+def icon_face(p, x0, y0, d):
+    """A smiley in the d x d box at (x0, y0)."""
+    r = d / 2.0
+    cx, cy = x0 + r, y0 + r
+    fill = gradient(cx, cy, r, YELLOW)
+    grid = SMALL_FACES.get(d)
+    if grid:
+        p.add(inter(disc(cx, cy, r), cells(x0, y0, grid, ".")), INK, None)
+        p.add(cells(x0, y0, grid, "#"), INK, BLACK)
+        p.add(cells(x0, y0, grid, "oX"), fill, YELLOW_V)
+        return p.add(cells(x0, y0, grid, "X"), INK, BLACK)
+    # Eyes centred on pixel edges or centres, so that they come out even.
+    ex, ey, erx, ery = LARGE_FACE_EYES[d]
+    w = d / 16.0
+    inner = disc(cx, cy, r - w)
+    p.add(disc(cx, cy, r), INK, BLACK)
+    p.add(inner, fill, YELLOW_V)
+    # Shading for the 16-colour image, where the gradient cannot go.
+    p.add(minus(inner, disc(cx - 0.1 * r, cy - 0.1 * r, r - w)), None, OLIVE)
+    p.add(ellipse(cx - 0.44 * r, cy - 0.6 * r, 0.24 * r, 0.13 * r, -35), (255, 253, 225), WHITE_V)
+    for sx in (-1, 1):
+        p.add(ellipse(cx + sx * ex, y0 + ey, erx, ery), INK, BLACK)
+    return p.add(arc(cx, cy - 0.06 * r, 0.6 * r, 0.15 * r, 32, 148), INK, BLACK)
+
+
+# The larger faces' eyes, by diameter: offset from the middle, height of the centre,
+# radii.
+LARGE_FACE_EYES = {32: (6.0, 12.0, 1.8, 3.3), 36: (6.5, 13.0, 1.6, 3.5), 48: (8.0, 18.0, 2.05, 4.6)}
+
+
+# size: face box (x, y, diameter), board (left, top, right, bottom, corner radius, line),
+# buttons (left, top, right, bottom; pixel edges) and whether they have a rim
+PROGRAM_ICONS = {
+    16: ((0, 0, 13), (5, 5, 16, 16, 2.5, 1.0), [(13, 7, 15, 9), (13, 13, 15, 15), (9, 13, 11, 15)], False),
+    20: ((0, 0, 16), (6, 6, 20, 20, 3.0, 1.0), [(16, 8, 18, 10), (16, 16, 18, 18), (11, 16, 13, 18)], False),
+    24: ((0, 0, 20), (7, 7, 24, 24, 3.0, 1.0), [(20, 10, 22, 13), (20, 20, 22, 22), (15, 20, 18, 22)], False),
+    32: ((0, 0, 24), (10, 10, 32, 32, 4.0, 1.5), [(22, 14, 28, 19), (22, 22, 28, 28), (15, 22, 21, 28)], True),
+    48: ((0, 0, 36), (15, 15, 48, 48, 6.0, 2.0), [(34, 21, 42, 28), (34, 33, 42, 41), (23, 33, 31, 41)], True),
+}
+
+
+def program_icon(n):
+    (fx, fy, d), (x0, y0, x1, y1, rad, lw), boxes, rims = PROGRAM_ICONS[n]
     p = Pic()
-    x0, y0, x1, y1 = 10.0 * k, 10.0 * k, 31.5 * k, 31.5 * k
-    p.add(rrect(x0, y0, x1, y1, 4.0 * k), (16, 32, 80))
-    p.add(rrect(x0 + lw, y0 + lw, x1 - lw, y1 - lw, 4.0 * k - lw * 0.6), (70, 130, 220))
-    p.add(inter(rrect(x0 + lw, y0 + lw, x1 - lw, y1 - lw, 4.0 * k - lw * 0.6),
-                above(y0 + 4.0 * k)), (150, 196, 245))
-    if n > 16:
-        cells = [((24.0, 20.8), (230, 50, 50)), ((24.0, 26.4), (50, 190, 80)),
-                 ((18.4, 26.4), (255, 216, 40))]
-        for (x, y), col in cells:
-            p.add(rrect(x - 2.3, y - 2.0, x + 2.3, y + 2.0, 0.8), (16, 32, 80))
-            p.add(rrect(x - 1.5, y - 1.2, x + 1.5, y + 1.2, 0.4), col)
-    else:
-        p.add(rect(12.0, 12.0, 14.0, 14.0), (230, 50, 50))
-    r = 12.0 * k if n > 16 else 6.9
-    cx, cy = 12.2 * k, 12.2 * k
-    if n <= 16:
-        cx = cy = 6.9
-    p.add(disc(cx, cy, r), INK)
-    p.add(disc(cx, cy, r - lw), gradient(cx, cy, r, ((255, 248, 160), (255, 216, 40), (236, 150, 0))))
-    if n > 16:
-        p.add(ellipse(cx - 3.9, cy - 3.2, 1.5, 2.3), INK)
-        p.add(ellipse(cx + 3.9, cy - 3.2, 1.5, 2.3), INK)
-        p.add(arc(cx, cy - 0.4, 7.0, 1.7, 30, 150), INK)
-    else:
-        p.add(rect(4.0, 3.5, 5.0, 6.2), INK)
-        p.add(rect(8.8, 3.5, 9.8, 6.2), INK)
-        p.add(arc(cx, cy - 0.6, 4.0, 1.05, 30, 150), INK)
-    return p
+    p.add(rrect(x0, y0, x1, y1, rad), BOARD_INK, NAVY)
+    board = rrect(x0 + lw, y0 + lw, x1 - lw, y1 - lw, rad - lw * 0.6)
+    p.add(board, gradient((x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, BOARD), BLUE_V)
+    for (l, t, r, b), (light, base, vga) in zip(boxes, CELLS):
+        if rims:
+            p.add(rrect(l - 1, t - 1, r + 1, b + 1, 1.0), BOARD_INK, NAVY)
+        p.add(rect(l, t, r - 1e-9, b - 1e-9), lambda x, y, t=t, b=b, light=light, base=base:
+              mix(light, base, (y - t) / (b - t)), vga)
+    return icon_face(p, fx, fy, d)
 
+
+def tray_icon(n):
+    return icon_face(Pic(), 0, 0, n)
+
+
+def render_icon(pic, size):
+    """(rows of RGBA, rows of VGA indices or None): coverage becomes the alpha of the
+    full-colour image; in the 16-colour one a pixel takes what covers most of it."""
+    n = ICON_SS * ICON_SS
+    rgba, idx = [], []
+    for py in range(size):
+        row, irow = [], []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0]
+            hits = 0
+            votes = {}
+            for sy in range(ICON_SS):
+                for sx in range(ICON_SS):
+                    c, v = pic.sample_both(px + (sx + 0.5) / ICON_SS, py + (sy + 0.5) / ICON_SS)
+                    if c is not None:
+                        hits += 1
+                        for k in range(3):
+                            acc[k] += c[k]
+                    votes[v] = votes.get(v, 0) + 1
+            if hits:
+                row.append(tuple(int(round(v / hits)) for v in acc) + (int(round(255 * hits / n)),))
+            else:
+                row.append((0, 0, 0, 0))
+            if votes.get(None, 0) * 2 > n:
+                irow.append(None)
+            else:
+                votes.pop(None, None)
+                irow.append(max(sorted(votes), key=lambda v: votes[v]))
+        rgba.append(row)
+        idx.append(irow)
+    return rgba, idx
+
+
+def write_icon(path, draw):
+    for d, grid in SMALL_FACES.items():
+        assert len(grid) == d and all(row == row[::-1] and len(row) == d for row in grid), d
+    entries = []
+    for size in ICON_SIZES:
+        rgba, idx = render_icon(draw(size), size)
+        entries += [(size, 4, bmp_4bit(idx)), (size, 32, bmp_32bit(rgba))]
+    write_ico(path, entries)
 
 def main():
     os.makedirs(SMILEY_DIR, exist_ok=True)
@@ -920,7 +1119,8 @@ def main():
     with open(os.path.join(SMILEY_DIR, "Configuration.ini"), "wb") as f:
         for _, code, desc, _ in SMILEYS:
             f.write((code + "\r\n" + desc + "\r\n\r\n").encode("ascii"))
-    write_ico(os.path.join(HERE, "grinlet.ico"), [render(icon_pic(32), 32, False), render(icon_pic(16), 16, False)])
+    write_icon(os.path.join(HERE, "grinlet.ico"), program_icon)
+    write_icon(os.path.join(HERE, "tray.ico"), tray_icon)
 
 
 if __name__ == "__main__":

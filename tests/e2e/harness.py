@@ -6,6 +6,7 @@ program's settings deleted from the registry and its own copy of dist/grinlet, s
 may break the smiley set. See README.md for the API and how to run a file by hand.
 """
 import atexit
+import contextlib
 import json
 import os
 import shutil
@@ -103,6 +104,43 @@ def ensure_session():
     atexit.register(down)
     if not _desktop_up():
         raise RuntimeError("could not start a Wine desktop (DISPLAY=%s)" % os.environ["DISPLAY"])
+
+
+@contextlib.contextmanager
+def private_session(prefix):
+    """Inside the block, Wine programs run under a prefix of their own (made with wineboot
+    if it is new) in a desktop on a private Xvfb, as on a machine that never ran Wine
+    before; afterwards both are ended and the caller's session is back."""
+    names = ("WINEPREFIX", "DISPLAY", "GRINLET_DISPLAY")
+    saved = {k: os.environ.get(k) for k in names}
+    env = {k: v for k, v in os.environ.items() if k not in names}
+    env["WINEPREFIX"] = prefix
+    script = ('. "%s/scripts/wine-env.sh"; wine_up; echo "DISPLAY=$DISPLAY"; echo "XVFB=$XVFB_PID"'
+              % ROOT)
+    out = subprocess.run(["bash", "-c", script], env=env, stdout=subprocess.PIPE,
+                         stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True).stdout
+    got = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    os.environ.pop("GRINLET_DISPLAY", None)
+    os.environ["WINEPREFIX"], os.environ["DISPLAY"] = prefix, got.get("DISPLAY", "")
+    try:
+        if not _desktop_up():
+            raise RuntimeError("could not start a Wine desktop for %s" % prefix)
+        wine_cmd("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t",
+                 "REG_DWORD", "/d", "0", "/f")
+        yield
+    finally:
+        subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
+        if got.get("XVFB"):
+            try:
+                os.kill(int(got["XVFB"]), signal.SIGTERM)
+            except (OSError, ValueError):
+                pass
+        for k, v in saved.items():
+            if v is None:
+                os.environ.pop(k, None)
+            else:
+                os.environ[k] = v
 
 
 def wine_cmd(*args, timeout=30):
