@@ -126,6 +126,9 @@ inline std::vector<platform::SmileyButton> Buttons(int n) {
 class PaletteViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The real pointer away from where the palette opens: its moves would compete with
+    // the ones the tests send.
+    SetCursorPos(0, 0);
     factory = platform::win32::CreatePaletteViewFactory(GetModuleHandleW(nullptr));
     palette = factory->Create(events);
     ASSERT_TRUE(palette);

@@ -44,10 +44,25 @@ TEST_F(PaletteViewTest, ClientAreaAndControlsSitAtTheirTwipPlaces) {
     EXPECT_EQ(client.cx, 319);
     EXPECT_EQ(client.cy, 257);
   }
+  // The designed place where the window fits on the screen, else just inside it.
   POINT origin = {0, 0};
   ClientToScreen(hwnd, &origin);
-  EXPECT_EQ(origin.x, Px(6045));
-  EXPECT_EQ(origin.y, Py(4335));
+  RECT window, work;
+  GetWindowRect(hwnd, &window);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int dx = origin.x - Px(6045), dy = origin.y - Py(4335);
+  EXPECT_TRUE(dx == 0 || window.right == work.right) << dx;
+  EXPECT_TRUE(dy == 0 || window.bottom == work.bottom) << dy;
+  EXPECT_LE(dx, 0);
+  EXPECT_LE(dy, 0);
+  EXPECT_GE(window.left, work.left);
+  EXPECT_GE(window.top, work.top);
+  EXPECT_LE(window.right, work.right);
+  EXPECT_LE(window.bottom, work.bottom);
+  if (dpiX == 96 && dpiY == 96 && work.right >= 1024 && work.bottom >= 700) {
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+  }
 
   RECT rc;
   GetWindowRect(label, &rc);

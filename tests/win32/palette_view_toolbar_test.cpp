@@ -1,7 +1,9 @@
 // The smiley toolbar, its image list and the hover label of the palette window.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "platform/Geometry.h"
 #include "tests/win32/palette_view_fixture.h"
 
 namespace palette_view_test {
@@ -68,6 +70,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, PaletteToolbarRowsTest,
                                            RowsCase{12, 2}, RowsCase{16, 2}, RowsCase{33, 3},
                                            RowsCase{120, 0}),
                          [](const auto& info) { return std::to_string(info.param.buttons); });
+
+// At every resolution: buttons of 435 x 420 twips (never so wide that a row loses its
+// 11th), pictures of 22 pixels at 96 dpi in proportion.
+TEST_F(PaletteViewTest, ButtonsAndPicturesFollowTheScreen) {
+  AddButtons(12);
+  const RECT first = ButtonRect(1);
+  EXPECT_EQ(first.right - first.left, std::min<LONG>(Px(435), ClientSize(hwnd).cx / 11));
+  EXPECT_EQ(first.bottom - first.top, Py(420));
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(ImageList(), &cx, &cy);
+  EXPECT_EQ(cx, platform::PictureSide(dpiX));
+  EXPECT_EQ(cy, platform::PictureSide(dpiX));
+  EXPECT_EQ(palette->PictureSide(), platform::PictureSide(dpiX));
+  EXPECT_DOUBLE_EQ(palette->PictureScale(), dpiX / 96.0);
+  // The 12th button starts the second row.
+  EXPECT_EQ(ButtonRect(12).left, first.left);
+  EXPECT_EQ(ButtonRect(12).top, first.bottom);
+}
 
 TEST_F(PaletteViewTest, ButtonSizeIs29By28AtNormalDpi) {
   if (dpiX != 96 || dpiY != 96) GTEST_SKIP() << "screen at " << dpiX << " dpi";
@@ -174,8 +194,9 @@ TEST_F(PaletteViewTest, TheTipFollowsTheButtonUnderTheMouseAndShowsItsTextAsItIs
 }
 
 TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCountedFromOne) {
-  palette->AddPictures({SolidPicture(0xFFFF0000), platform::Picture{}});
-  palette->AddPictures({SolidPicture(0xFF0000FF)});  // a later batch numbers on
+  const int side = palette->PictureSide();
+  palette->AddPictures({SolidPicture(0xFFFF0000, side), platform::Picture{}});
+  palette->AddPictures({SolidPicture(0xFF0000FF, side)});  // a later batch numbers on
   EXPECT_EQ(ImageList_GetImageCount(ImageList()), 3);
   palette->AddButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}});
   struct Case {
@@ -191,12 +212,12 @@ TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCountedFromOne) {
 }
 
 // The colour at (x, y) after drawing image i of the list over white.
-COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y) {
+COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y, int side) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP target = CreateCompatibleBitmap(screen, 22, 22);
+  HBITMAP target = CreateCompatibleBitmap(screen, side, side);
   HGDIOBJ old = SelectObject(dc, target);
-  RECT rc = {0, 0, 22, 22};
+  RECT rc = {0, 0, side, side};
   FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   ImageList_Draw(list, i, dc, 0, 0, ILD_NORMAL);
   const COLORREF colour = GetPixel(dc, x, y);
@@ -208,8 +229,9 @@ COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y) {
 }
 
 TEST_F(PaletteViewTest, PicturesDrawWithTheirTransparency) {
-  palette->AddPictures({SolidPicture(0xFFFF0000), platform::Picture{},
-                        SolidPicture(0)});  // the last with no opaque pixel at all
+  const int side = palette->PictureSide();
+  palette->AddPictures({SolidPicture(0xFFFF0000, side), platform::Picture{},
+                        SolidPicture(0, side)});  // the last with no opaque pixel at all
   HIMAGELIST handle = ImageList();
   constexpr COLORREF kWhite = RGB(255, 255, 255);
   struct Case {
@@ -219,8 +241,8 @@ TEST_F(PaletteViewTest, PicturesDrawWithTheirTransparency) {
   } cases[] = {{0, RGB(255, 0, 0), kWhite}, {1, kWhite, kWhite}, {2, kWhite, kWhite}};
   for (const Case& c : cases) {
     SCOPED_TRACE("image " + std::to_string(c.i));
-    EXPECT_EQ(DrawnOverWhite(handle, c.i, 11, 11), c.centre);
-    EXPECT_EQ(DrawnOverWhite(handle, c.i, 0, 0), c.corner);
+    EXPECT_EQ(DrawnOverWhite(handle, c.i, side / 2, side / 2, side), c.centre);
+    EXPECT_EQ(DrawnOverWhite(handle, c.i, 0, 0, side), c.corner);
   }
 }
 
@@ -241,7 +263,8 @@ TEST_F(PaletteViewTest, DISABLED_ShowForScreenshot) {
   std::vector<platform::Picture> pictures;
   std::vector<platform::SmileyButton> buttons;
   for (int i = 0; i < 16; ++i) {
-    pictures.push_back(i == 9 ? platform::Picture{} : SolidPicture(colours[i % 7]));
+    pictures.push_back(i == 9 ? platform::Picture{}
+                              : SolidPicture(colours[i % 7], palette->PictureSide()));
     buttons.push_back({u"Smiley number " + std::u16string(1, u'A' + i),
                        static_cast<std::int16_t>(i + 1)});
   }
