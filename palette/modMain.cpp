@@ -147,21 +147,23 @@ void MakeSmileyButtons(platform::Toolbar& toolbar, TextLines& lines,
   const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
   for (std::int16_t k = 1; k <= records; ++k) {
     std::u16string code, description, separator;
-    if (!lines.ReadLine(code) || !lines.ReadLine(description)) {
+    const auto codeLine = lines.ReadLine(code, 32768);
+    if (!codeLine || !lines.ReadLine(description, 32768)) {
       // A button without its record would type nothing sensible: make none.
       problems.Add(u"Configuration.ini has records for only " + Number(k - 1) + u" of " +
                    Number(records) + u" pictures.");
       return;
     }
     // The empty third line may be missing at the very end of the file.
-    lines.ReadLine(separator);
+    lines.ReadLine(separator, 0);
     const std::int16_t index = toolbar.AddButton();
     try {
       toolbar.SetDescription(index, EscapeKeys(code));
     } catch (const platform::Error&) {
       // Better a button that types nothing than one that types a cut code.
       problems.Add(u"The code of picture " + names[k - 1] + u" in Configuration.ini is " +
-                   Number(code.size()) + u" characters long; at most 32767 can be typed.");
+                   Number(static_cast<long long>(codeLine.units.value_or(code.size()))) +
+                   u" characters long; at most 32767 can be typed.");
     }
     toolbar.SetToolTipText(index, description);
     toolbar.SetImage(index, k);
@@ -200,7 +202,8 @@ void modMain::LoadSmileys(platform::Toolbar& toolbar, platform::ImageList& image
   const std::u16string iniPath = folder + u"Configuration.ini";
   std::unique_ptr<TextLines> lines;
   if (auto stream = gFileSystem->OpenRead(iniPath))
-    lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi);
+    lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi,
+                                        [this, iniPath] { return gFileSystem->OpenRead(iniPath); });
   else if (haveFolder)
     problems.Add(u"The file " + iniPath + u" is missing.");
   if (lines) MakeSmileyButtons(toolbar, *lines, names, rt_.loop, problems);
