@@ -11,43 +11,77 @@ namespace {
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Strict UTF-8, a byte at a time: no overlong forms, no encoded surrogates, nothing past
-// U+10FFFF, no sequence cut short.
+// Strict UTF-8, a chunk at a time: no overlong forms, no encoded surrogates, nothing
+// past U+10FFFF, no sequence cut short.
 class Utf8Check {
  public:
   // False once the bytes cannot be UTF-8.
-  bool Feed(unsigned char b) {
-    if (need_ > 0) {
-      if (b < lo_ || b > hi_) return false;
-      lo_ = 0x80;
-      hi_ = 0xBF;
-      --need_;
-      return true;
-    }
-    if (b < 0x80) return true;
-    lo_ = 0x80;
-    hi_ = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need_ = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need_ = 2;
-      if (b == 0xE0) lo_ = 0xA0;  // overlong below U+0800
-      if (b == 0xED) hi_ = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need_ = 3;
-      if (b == 0xF0) lo_ = 0x90;  // overlong below U+10000
-      if (b == 0xF4) hi_ = 0x8F;  // past U+10FFFF
-    } else {
-      return false;
+  bool Feed(const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char b = p[i];
+      if (need_ > 0) {
+        if (b < lo_ || b > hi_) return false;
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        --need_;
+        continue;
+      }
+      if (b < 0x80) continue;
+      nonAscii_ = true;
+      if (b >= 0xC2 && b <= 0xDF) {
+        need_ = 1;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        need_ = 2;
+        if (b == 0xE0) lo_ = 0xA0;  // overlong below U+0800
+        if (b == 0xED) hi_ = 0x9F;  // surrogates
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        need_ = 3;
+        if (b == 0xF0) lo_ = 0x90;  // overlong below U+10000
+        if (b == 0xF4) hi_ = 0x8F;  // past U+10FFFF
+      } else {
+        return false;
+      }
     }
     return true;
   }
-  bool Complete() const { return need_ == 0; }
+  // All of it was UTF-8, with at least one non-ASCII character.
+  bool Utf8Text() const { return need_ == 0 && nonAscii_; }
 
  private:
   int need_ = 0;
   unsigned char lo_ = 0x80, hi_ = 0xBF;
+  bool nonAscii_ = false;
 };
+
+// The length of the valid UTF-8 sequence at p (1 to 4 bytes) and its UTF-16 units, or 0
+// when the n bytes there do not begin with a whole one.
+std::size_t WholeSequence(const unsigned char* p, std::size_t n, std::uint64_t& units) {
+  const unsigned char b = p[0];
+  if (b < 0x80) {
+    units += 1;
+    return 1;
+  }
+  std::size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (n < len || p[1] < lo || p[1] > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k)
+    if ((p[k] >> 6) != 0x2) return 0;
+  units += len == 4 ? 2 : 1;
+  return len;
+}
 
 // UTF-8 to code points a byte at a time, with the replacements of platform::FromUtf8, so
 // that a line decodes the same however the chunks cut it.
@@ -58,6 +92,7 @@ class Utf8Decoder {
     pending_[count_++] = b;
     Drain(false, put);
   }
+  bool Empty() const { return count_ == 0; }
   // The line ended: a sequence still open is cut short.
   template <class Put>
   void Finish(Put& put) {
@@ -109,8 +144,16 @@ class Utf8Decoder {
   int count_ = 0;
 };
 
+bool HasNonAscii(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
 // Keeps the first units of a line and counts them all.
-struct Kept {
+struct TextLines::Kept {
   std::u16string& line;
   std::size_t keep;
   std::uint64_t units = 0;
@@ -143,14 +186,6 @@ struct Kept {
   }
 };
 
-bool HasNonAscii(const char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return true;
-  return false;
-}
-
-}  // namespace
-
 TextLines::TextLines(std::unique_ptr<platform::ByteStream> stream, platform::AnsiCodec& ansi,
                      ReopenFile reopen)
     : stream_(std::move(stream)), ansi_(ansi), reopen_(std::move(reopen)) {}
@@ -159,6 +194,7 @@ TextLines::TextLines(std::unique_ptr<platform::ByteStream> stream, platform::Ans
 bool TextLines::More() {
   if (eof_) return false;
   if (buffer_.empty()) buffer_.resize(kChunk);
+  lfKnown_ = false;
   if (pos_ == end_) {
     pos_ = end_ = 0;
   } else if (pos_ > 0) {
@@ -203,16 +239,63 @@ void TextLines::Decide() {
   if (!again) return;
   std::vector<char> chunk(kChunk);
   Utf8Check check;
-  bool nonAscii = false;
   while (const std::size_t read = again->Read(chunk.data(), chunk.size())) {
-    const std::size_t n = std::min(read, chunk.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto b = static_cast<unsigned char>(chunk[i]);
-      if (!check.Feed(b)) return;
-      nonAscii |= b >= 0x80;
-    }
+    if (!check.Feed(reinterpret_cast<const unsigned char*>(chunk.data()), std::min(read, chunk.size())))
+      return;
   }
-  if (check.Complete() && nonAscii) encoding_ = Encoding::Utf8;
+  if (check.Utf8Text()) encoding_ = Encoding::Utf8;
+}
+
+// The first CR or LF at or after from in the buffer, or end_. The next LF is kept, so
+// that a chunk of many short lines is searched once.
+std::size_t TextLines::LineEnd(std::size_t from) {
+  const char* data = buffer_.data();
+  if (!lfKnown_ || lf_ < from) {
+    const void* lf = std::memchr(data + from, '\n', end_ - from);
+    lf_ = lf ? static_cast<const char*>(lf) - data : end_;
+    lfKnown_ = true;
+  }
+  const void* cr = std::memchr(data + from, '\r', lf_ - from);
+  return cr ? static_cast<const char*>(cr) - data : lf_;
+}
+
+// UTF-16 units of the buffer into the line; true at its end.
+bool TextLines::Utf16Units(Kept& kept, bool& found) {
+  const auto* data = reinterpret_cast<const unsigned char*>(buffer_.data());
+  while (pos_ < end_) {
+    char16_t u;
+    if (oddByte_ >= 0) {
+      u = static_cast<char16_t>(oddByte_ | data[pos_++] << 8);
+      oddByte_ = -1;
+    } else if (end_ - pos_ == 1) {
+      oddByte_ = data[pos_++];
+      continue;
+    } else {
+      if (kept.cut && !skipLf_) {
+        // Past the cut only the count matters.
+        std::size_t at = pos_;
+        while (at + 1 < end_ && !(data[at + 1] == 0 && (data[at] == '\n' || data[at] == '\r'))) at += 2;
+        if (at > pos_) {
+          kept.units += (at - pos_) / 2;
+          pos_ = at;
+          continue;
+        }
+      }
+      u = static_cast<char16_t>(data[pos_] | data[pos_ + 1] << 8);
+      pos_ += 2;
+    }
+    if (skipLf_) {
+      skipLf_ = false;
+      if (u == u'\n') continue;
+    }
+    found = true;
+    if (u == u'\n' || u == u'\r') {
+      skipLf_ = u == u'\r';
+      return true;
+    }
+    kept.Unit(u);
+  }
+  return false;
 }
 
 TextLines::Line TextLines::ReadLine(std::u16string& line, std::size_t keepUnits) {
@@ -247,46 +330,40 @@ TextLines::Line TextLines::ReadLine(std::u16string& line, std::size_t keepUnits)
       lineEncoding = encoding_;
     }
     if (lineEncoding == Encoding::Utf16) {
-      while (pos_ < end_) {
-        const auto b = static_cast<unsigned char>(buffer_[pos_++]);
-        if (oddByte_ < 0) {
-          oddByte_ = b;
-          continue;
-        }
-        const auto u = static_cast<char16_t>(oddByte_ | b << 8);
-        oddByte_ = -1;
-        if (skipLf_) {
-          skipLf_ = false;
-          if (u == u'\n') continue;
-        }
-        found = true;
-        if (u == u'\n' || u == u'\r') {
-          skipLf_ = u == u'\r';
-          ended = true;
-          break;
-        }
-        kept.Unit(u);
-      }
+      ended = Utf16Units(kept, found);
       continue;
     }
-    while (pos_ < end_) {
-      const auto b = static_cast<unsigned char>(buffer_[pos_++]);
-      if (skipLf_) {
-        skipLf_ = false;
-        if (b == '\n') continue;
+    if (skipLf_) {
+      skipLf_ = false;
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        continue;
       }
-      found = true;
-      if (b == '\n' || b == '\r') {
-        skipLf_ = b == '\r';
-        ended = true;
-        break;
+    }
+    const std::size_t stop = LineEnd(pos_);
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
+    const std::size_t n = stop - pos_;
+    if (n > 0 || stop < end_) found = true;
+    if (lineEncoding == Encoding::Utf8) {
+      for (std::size_t i = 0; i < n;) {
+        // Past the cut only the count matters: whole sequences are counted, not decoded.
+        if (kept.cut && utf8.Empty()) {
+          if (const std::size_t len = WholeSequence(p + i, n - i, kept.units)) {
+            i += len;
+            continue;
+          }
+        }
+        utf8.Feed(p[i++], kept);
       }
-      if (lineEncoding == Encoding::Utf8) {
-        utf8.Feed(b, kept);
-      } else {
-        if (raw.size() < rawLimit) raw += static_cast<char>(b);
-        ++rawBytes;
-      }
+    } else {
+      raw.append(reinterpret_cast<const char*>(p), std::min(n, rawLimit - raw.size()));
+      rawBytes += n;
+    }
+    pos_ = stop;
+    if (stop < end_) {
+      skipLf_ = buffer_[stop] == '\r';
+      ++pos_;
+      ended = true;
     }
   }
   if (!ended) skipLf_ = false;  // the end of the file

@@ -49,9 +49,12 @@ class TextLines {
 
  private:
   enum class Encoding { Unknown, Undecided, Ansi, Utf8, Utf16 };
+  struct Kept;
   bool More();
   void DetectMark();
   void Decide();
+  std::size_t LineEnd(std::size_t from);
+  bool Utf16Units(Kept& kept, bool& found);
 
   std::unique_ptr<platform::ByteStream> stream_;
   platform::AnsiCodec& ansi_;
@@ -62,6 +65,8 @@ class TextLines {
   bool eof_ = false;
   bool skipLf_ = false;  // the last line ended in CR: an LF right after it is its end too
   int oddByte_ = -1;     // UTF-16: the first byte of a unit that a chunk border split
+  std::size_t lf_ = 0;   // the next LF in the buffer (or end_), while lfKnown_
+  bool lfKnown_ = false;
 };
 
 }  // namespace palette
