@@ -148,6 +148,11 @@ class Batches {
 
 }  // namespace
 
+namespace {
+constexpr std::size_t kCodeKeep = 32768;
+constexpr std::size_t kDescriptionKeep = 1024;
+}  // namespace
+
 SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
   const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
   LoadProblems problems(folder);
@@ -183,27 +188,36 @@ SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
       [&view](const std::vector<platform::SmileyButton>& batch) { view.AddButtons(batch); });
   std::u16string why;
   std::unique_ptr<TextLines> lines;
-  if (auto stream = gFileSystem->OpenRead(folder + u"Configuration.ini", why))
-    lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi);
+  const std::u16string iniPath = folder + u"Configuration.ini";
+  if (auto stream = gFileSystem->OpenRead(iniPath, why))
+    lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi, [this, iniPath] {
+      std::u16string ignored;
+      return gFileSystem->OpenRead(iniPath, ignored);
+    });
   else if (haveFolder)
     problems.Add(u"Configuration.ini " + why + u".");
   // One smiley per complete record, for every picture but the last.
   const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
   for (std::int16_t k = 1; lines && k <= records; ++k) {
     std::u16string code, description, separator;
-    if (!lines->ReadLine(code) || !lines->ReadLine(description)) {
+    // A code is kept only as far as decides its fate (32,768 units or more types
+    // nothing), a description as far as can be shown; the rest streams past.
+    const auto codeLine = lines->ReadLine(code, kCodeKeep);
+    if (!codeLine || !lines->ReadLine(description, kDescriptionKeep)) {
       // A button without its record would type nothing sensible: make none.
       problems.RecordShortage(k - 1, records);
       break;
     }
     // The empty third line may be missing at the very end of the file.
-    lines->ReadLine(separator);
+    lines->ReadLine(separator, 0);
     Smiley smiley{u"", description, k};
     try {
       smiley.keys = EscapeKeys(code);
     } catch (const platform::Error&) {
       // Better a button that types nothing than one that types a cut code.
-      problems.Add(u"The code of " + names[k - 1] + u" is " + Number(code.size()) +
+      const auto units = codeLine.units.value_or(code.size());
+      problems.Add(u"The code of " + names[k - 1] + u" is " +
+                   (codeLine.units ? Number(static_cast<long long>(units)) : u"over 32767") +
                    u" characters long; at most 32767 can be typed.");
     }
     buttons.Add({smiley.tip, smiley.picture});
