@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Util.h"
 
 #include <exception>
+#include <new>
 #include <string_view>
 
 namespace platform::win32 {
@@ -23,6 +24,8 @@ std::u16string CurrentErrorText() {
     throw;
   } catch (const Error& e) {
     return e.Description();
+  } catch (const std::bad_alloc&) {
+    return u"There is not enough memory.";
   } catch (const std::exception& e) {
     return FromAnsi(e.what());
   } catch (...) {

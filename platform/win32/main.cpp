@@ -14,8 +14,11 @@
 #include "platform/win32/Win32SettingsStore.h"
 #include "platform/win32/Win32TrayFormFactory.h"
 #include "platform/win32/Win32User32.h"
+#include "platform/win32/Win32Util.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+namespace {
+
+int Run(HINSTANCE instance) {
   using namespace platform::win32;
   Win32User32 user32;
   Win32SettingsStore settings;
@@ -36,4 +39,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!form.Form_Initialize()) return 0;
   form.ShowStartupWindow();
   return RunEventLoop();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // Whatever fails, the user is told; the window procedures guard the running program.
+  try {
+    return Run(instance);
+  } catch (...) {
+    platform::win32::EndOnUncaughtException();
+    return 1;
+  }
 }
