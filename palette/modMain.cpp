@@ -28,39 +28,6 @@ bool IsSmileyPicture(const std::u16string& name) {
          platform::EqualsIgnoringAsciiCase(std::u16string_view(name).substr(name.size() - 4), u".gif");
 }
 
-// The letters of the Latin, Greek and Cyrillic blocks that smiley names plausibly use;
-// the rest keep their code unit.
-static char16_t UpperUnit(char16_t c) {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c < 0x80) return c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-      c != 0x17F) {
-    // Latin Extended-A pairs upper and lower case as even/odd, shifted at 0x139..0x148
-    // and 0x179..0x17E.
-    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<char16_t>(c - 1);
-    return c;
-  }
-  if (c == 0xB5) return 0x39C;  // micro sign
-  if (c == 0x3C2) return 0x3A3;  // final sigma
-  if (c >= 0x3B1 && c <= 0x3CB) return static_cast<char16_t>(c - 32);
-  if (c == 0x3AC) return 0x386;
-  if (c >= 0x3AD && c <= 0x3AF) return static_cast<char16_t>(c - 37);
-  if (c == 0x3CC) return 0x38C;
-  if (c == 0x3CD || c == 0x3CE) return static_cast<char16_t>(c - 63);
-  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
-  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
-  return c;
-}
-
-std::u16string UpperForOrdering(const std::u16string& text) {
-  std::u16string out = text;
-  for (char16_t& c : out) c = UpperUnit(c);
-  return out;
-}
-
 void modMain::InitMain(Handle hwnd) {
   gFileSystem = &rt_.files;
   gTargetInfo.cbSize = 48;
@@ -104,7 +71,7 @@ std::vector<std::u16string> SmileyPictures(platform::FileSystem& files,
                                            const std::u16string& folder, LoadProblems& problems) {
   std::vector<std::pair<std::u16string, std::u16string>> sorted;  // (order key, name)
   for (auto& name : files.ListFiles(folder))
-    if (IsSmileyPicture(name)) sorted.emplace_back(UpperForOrdering(name), std::move(name));
+    if (IsSmileyPicture(name)) sorted.emplace_back(files.UpperCase(name), std::move(name));
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::u16string> names;

@@ -18,9 +18,6 @@ std::u16string EscapeKeys(const std::u16string& text);
 // True when the file name ends in ".gif", in any letter case.
 bool IsSmileyPicture(const std::u16string& name);
 
-// Upper case for ordering file names the way NTFS lists them.
-std::u16string UpperForOrdering(const std::u16string& text);
-
 class modMain {
  public:
   explicit modMain(Runtime& rt) : rt_(rt) {}

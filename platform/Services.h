@@ -62,6 +62,9 @@ class FileSystem {
   virtual bool FolderExists(const std::u16string& path) = 0;
   // Names of the files (not subfolders) directly in the folder, in the listing's order.
   virtual std::vector<std::u16string> ListFiles(const std::u16string& folder) = 0;
+  // The name in upper case as the file system compares names, whatever the user's
+  // language: NTFS lists a folder in the order of these.
+  virtual std::u16string UpperCase(const std::u16string& name) = 0;
   // Opens an existing file for reading. When it cannot, nullptr, and why says so as the
   // end of a sentence about the file: "is missing", "is a folder", ...
   virtual std::unique_ptr<ByteStream> OpenRead(const std::u16string& path, std::u16string& why) = 0;

@@ -51,6 +51,17 @@ std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& fol
   return names;
 }
 
+std::u16string Win32FileSystem::UpperCase(const std::u16string& name) {
+  if (name.empty()) return name;
+  // The invariant locale, not the user's: a Turkish user's dotted I would reorder names
+  // that the file system orders alike.
+  const int length = static_cast<int>(name.size());
+  std::u16string out(name.size(), u'\0');
+  const int done = ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, Wide(name), length,
+                                  reinterpret_cast<wchar_t*>(out.data()), length);
+  return done == length ? out : name;
+}
+
 std::unique_ptr<platform::ByteStream> Win32FileSystem::OpenRead(const std::u16string& path,
                                                                std::u16string& why) {
   HANDLE file = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -12,6 +12,7 @@ class Win32FileSystem : public platform::FileSystem {
  public:
   bool FolderExists(const std::u16string& path) override;
   std::vector<std::u16string> ListFiles(const std::u16string& folder) override;
+  std::u16string UpperCase(const std::u16string& name) override;
   std::unique_ptr<ByteStream> OpenRead(const std::u16string& path, std::u16string& why) override;
 };
 

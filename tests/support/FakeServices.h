@@ -129,6 +129,13 @@ class FakeFileSystem : public platform::FileSystem {
     for (const auto& n : folders.at(U8(folder))) out.push_back(platform::FromUtf8(n));
     return out;
   }
+  // A simple rule is enough for tests: ASCII and Latin-1 letters.
+  std::u16string UpperCase(const std::u16string& name) override {
+    std::u16string out = name;
+    for (char16_t& c : out)
+      if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 32;
+    return out;
+  }
   std::unique_ptr<platform::ByteStream> OpenRead(const std::u16string& path,
                                                  std::u16string& why) override {
     auto it = files.find(U8(path));

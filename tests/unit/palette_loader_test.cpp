@@ -117,9 +117,10 @@ TEST_F(Loader, PicturesAreTakenInCaseInsensitiveNameOrder) {
   EXPECT_EQ(set[2].picture, 3);
 }
 
-TEST_F(Loader, OrderingUpperCasesBeyondAscii) {
-  EXPECT_EQ(palette::UpperForOrdering(u"a\u00e9\u00ff\u0101\u03b1\u0430_"), u"A\u00c9\u0178\u0100\u0391\u0410_");
-  EXPECT_EQ(palette::UpperForOrdering(u"\u00b5\u03c2\u03ac\u03ad\u03cc\u03ce\u0451"), u"\u039c\u03a3\u0386\u0388\u038c\u038f\u0401");
+TEST_F(Loader, OrderingComparesTheFileSystemsUpperCase) {
+  SmileySet({"\xc3\xa9" "b.gif", "\xc3\x89" "a.gif", "e.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
+  Load();  // E < \u00c9A < \u00c9B, the accent in either case
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"e.gif", "\xc3\x89" "a.gif", "\xc3\xa9" "b.gif"}));
   // '_' sorts after upper-case letters, as on NTFS.
   SmileySet({"a_.gif", "AB.gif", "z.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   Load();

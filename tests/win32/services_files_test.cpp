@@ -120,6 +120,27 @@ TEST_F(ServicesFiles, OpenReadSaysWhyItCannot) {
   ::DeleteFileW(W(dir + u"\\locked.ini"));
 }
 
+// Names in any script compare as the file system does, not as the user's language would.
+TEST_F(ServicesFiles, UpperCaseIsTheInvariantOne) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* upper;
+  } cases[] = {
+      {u"smile.gif", u"SMILE.GIF"},
+      {u"\u00e9t\u00e9", u"\u00c9T\u00c9"},                    // Latin-1
+      {u"i\u0131", u"I\u0131"},                                  // i to I, never the Turkish dotted I
+      {u"\u0561\u0562", u"\u0531\u0532"},                      // Armenian
+      {u"\u2d00\u2d01", u"\u10a0\u10a1"},                      // Georgian Nuskhuri
+      {u"\uff41\uff42", u"\uff21\uff22"},                      // full-width Latin
+      {u"\u03b1\u0430", u"\u0391\u0410"},                      // Greek, Cyrillic
+      {u"a_1-\u263a", u"A_1-\u263a"},                            // no case: as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.name));
+    EXPECT_EQ(fs.UpperCase(c.name), c.upper);
+  }
+}
+
 TEST(ServicesAnsiCodec, RoundTripsTheCodePageAndDefaultsTheRest) {
   CPINFOEXW cp{};
   ASSERT_TRUE(::GetCPInfoExW(CP_ACP, 0, &cp));
