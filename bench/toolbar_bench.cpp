@@ -1,10 +1,13 @@
-// toolbar_bench.exe [N...] [--budget S] [--strip K]: the Win32 calls that fill the palette,
-// timed under Wine one way at a time, so that a slow path in either control shows at once.
+// toolbar_bench.exe [N...] [--budget S] [--strip K] [--gifs DIR] [--only TEXT]: the Win32 calls
+// (of the variants whose name holds TEXT) that fill
+// the palette, timed under Wine one way at a time, so that a slow path in either control
+// (or in WIC, with --gifs: the first N pictures of DIR decoded) shows at once.
 // Each variant gets a fresh hidden window and toolbar with the palette's styles; a loop
 // that runs past the budget (default 60 s) stops and reports how far it got.
 // Prints markdown rows: | variant | N | ms |.
 #include <windows.h>
 #include <commctrl.h>
+#include <wincodec.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,8 @@ constexpr int kFirstCommand = 1000;
 
 double g_budgetMs = 60000;
 int g_strip = 256;
+std::wstring g_gifs;
+std::string g_only;
 
 double NowMs() {
   static LARGE_INTEGER freq = [] {
@@ -236,6 +241,85 @@ Result ToolbarAllAtOnce(int n, bool tooltips) {
   return {ms, n};
 }
 
+// --- WIC -------------------------------------------------------------------------------
+
+std::vector<std::wstring> Gifs(int n) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW((g_gifs + L"\\*.gif").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(g_gifs + L"\\" + found.cFileName);
+  while (FindNextFileW(h, &found));
+  FindClose(h);
+  if (int(names.size()) > n) names.resize(n);
+  return names;
+}
+
+// Frame 0 converted to 32bpp PBGRA and copied out, as the palette's loader does (the
+// pictures here are 22 x 22: no scaler).
+bool Convert(IWICImagingFactory* factory, IWICBitmapDecoder* decoder) {
+  IWICBitmapFrameDecode* frame = nullptr;
+  IWICFormatConverter* converter = nullptr;
+  bool ok = SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+            SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+            SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA,
+                                            WICBitmapDitherTypeNone, nullptr, 0.0,
+                                            WICBitmapPaletteTypeCustom));
+  BYTE pixels[kPicture * kPicture * 4];
+  ok = ok && SUCCEEDED(converter->CopyPixels(nullptr, kPicture * 4, sizeof pixels, pixels));
+  if (converter) converter->Release();
+  if (frame) frame->Release();
+  return ok;
+}
+
+enum class Open { FromFilename, GifDecoderOnStream, GifDecoderOnMemory };
+
+Result Decode(int n, Open how) {
+  IWICImagingFactory* factory = nullptr;
+  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                   reinterpret_cast<void**>(&factory));
+  if (!factory) return {0, 0};
+  const std::vector<std::wstring> files = Gifs(n);
+  const double start = NowMs();
+  int i = 0, failed = 0;
+  std::vector<BYTE> bytes;
+  for (; i < int(files.size()); ++i) {
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICStream* stream = nullptr;
+    if (how == Open::FromFilename) {
+      factory->CreateDecoderFromFilename(files[i].c_str(), nullptr, GENERIC_READ,
+                                         WICDecodeMetadataCacheOnDemand, &decoder);
+    } else {
+      bool ok = SUCCEEDED(factory->CreateStream(&stream));
+      if (ok && how == Open::GifDecoderOnStream) {
+        ok = SUCCEEDED(stream->InitializeFromFilename(files[i].c_str(), GENERIC_READ));
+      } else if (ok) {
+        HANDLE f = CreateFileW(files[i].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        DWORD size = f == INVALID_HANDLE_VALUE ? 0 : GetFileSize(f, nullptr), got = 0;
+        bytes.resize(size);
+        ok = size && ReadFile(f, bytes.data(), size, &got, nullptr) && got == size &&
+             SUCCEEDED(stream->InitializeFromMemory(bytes.data(), size));
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+      }
+      if (ok && SUCCEEDED(factory->CreateDecoder(GUID_ContainerFormatGif, nullptr, &decoder)) &&
+          FAILED(decoder->Initialize(stream, WICDecodeMetadataCacheOnDemand))) {
+        decoder->Release();
+        decoder = nullptr;
+      }
+    }
+    if (!decoder || !Convert(factory, decoder)) ++failed;
+    if (decoder) decoder->Release();
+    if (stream) stream->Release();
+    if (i % 16 == 0 && NowMs() - start > g_budgetMs) break;
+  }
+  const double ms = NowMs() - start;
+  factory->Release();
+  if (failed) fprintf(stderr, "%d of %d pictures failed to decode\n", failed, i);
+  // Fewer files than asked for show as not done.
+  return {ms, i};
+}
+
 void Row(const std::string& variant, int n, Result r) {
   if (r.done >= n)
     printf("| %s | %d | %.1f |\n", variant.c_str(), n, r.ms);
@@ -251,6 +335,10 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!wcscmp(argv[i], L"--budget") && i + 1 < argc) {
       g_budgetMs = _wtof(argv[++i]) * 1000;
+    } else if (!wcscmp(argv[i], L"--only") && i + 1 < argc) {
+      for (const wchar_t* c = argv[++i]; *c; ++c) g_only += char(*c);
+    } else if (!wcscmp(argv[i], L"--gifs") && i + 1 < argc) {
+      g_gifs = argv[++i];
     } else if (!wcscmp(argv[i], L"--strip") && i + 1 < argc) {
       g_strip = _wtoi(argv[++i]);
     } else {
@@ -278,9 +366,17 @@ int wmain(int argc, wchar_t** argv) {
       {"image list: SetImageCount(N) + N Replace", [](int n) { return ListSetCountThenReplace(n); }},
       {strip, [](int n) { return ListStrips(n, g_strip); }},
   };
+  auto variants2 = variants;
+  if (!g_gifs.empty()) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    variants2.push_back({"WIC: CreateDecoderFromFilename per picture", [](int n) { return Decode(n, Open::FromFilename); }});
+    variants2.push_back({"WIC: GIF decoder on a file stream", [](int n) { return Decode(n, Open::GifDecoderOnStream); }});
+    variants2.push_back({"WIC: GIF decoder on the file read into memory", [](int n) { return Decode(n, Open::GifDecoderOnMemory); }});
+  }
   printf("| variant | N | ms |\n|---|---:|---:|\n");
   fflush(stdout);
-  for (const auto& [name, run] : variants) {
+  for (const auto& [name, run] : variants2) {
+    if (!g_only.empty() && name.find(g_only) == std::string::npos) continue;
     bool over = false;
     for (int n : sizes) {
       if (over) {
