@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""CPU time of grinlet.exe under Wine while the pointer moves over its toolbar, beside the
+same motion over the empty window, and while the palette sits idle.
+
+    python3 bench/pointer_cpu.py [--seconds 5] [--reps 3] [--idle 20]
+
+The palette shows the shipped set (34 pictures) from a folder of its own, as in
+bench/startup_scale.py. The motion is one `xdotool` command: moves 3 px apart along the
+toolbar's rows, back and forth, with `sleep 0.005` between them, for --seconds; the
+empty window has the palette's place and size, so the same path crosses it. CPU is
+utime + stime from /proc of the program's process, from just before the motion until
+0.5 s after it, so that queued moves are counted; the wineserver's is shown beside it.
+Idle: the pointer parked on the desktop, after 1 s, for --idle seconds.
+Prints markdown rows."""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+import make_sets
+import winbench as wb
+
+GRINLET = os.path.join(wb.ROOT, "dist", "grinlet", "grinlet.exe")
+
+
+def say(*parts):
+    print(*parts, file=sys.stderr, flush=True)
+
+
+def wineserver_pid():
+    """The wineserver of WINEPREFIX: it works in a folder named server-<dev>-<inode>."""
+    st = os.stat(os.environ["WINEPREFIX"])
+    tail = "server-%x-%x" % (st.st_dev, st.st_ino)
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % pid) as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            if os.readlink("/proc/%s/cwd" % pid).endswith(tail):
+                return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+def show(app, pictures, screen):
+    """Launches it and waits until painted; returns its PID and tbprobe's view."""
+    before = screen.grab((0, 0, 1024, 768))
+    pid = app.launch()
+    wb.harness.wait_for(lambda: wb.x_windows(app.title), 120, "%s to show" % app.title, 0.02)
+    info = wb.tbprobe(app.title)
+    painted = wb.Painted(info, pictures)
+    painted.set_before(before, 1024)
+    wb.harness.wait_for(lambda: painted.check(screen), 30, "%s to be painted" % app.title, 0.02)
+    return pid, info
+
+
+def path(rect, seconds, step=3, pause=0.005):
+    """xdotool arguments: back and forth along the rows of rect until `seconds` of pauses."""
+    l, t, r, b = rect
+    rows = list(range(t + 6, b - 4, 9)) or [(t + b) // 2]
+    args, elapsed, k = [], 0.0, 0
+    while elapsed < seconds:
+        y = rows[k % len(rows)]
+        xs = range(l + 2, r - 2, step)
+        for x in (xs if k % 2 == 0 else reversed(xs)):
+            args += ["mousemove", str(x), str(y), "sleep", str(pause)]
+            elapsed += pause
+            if elapsed >= seconds:
+                break
+        k += 1
+    return args
+
+
+def cpu_during(pid, server, action, settle=0.5):
+    c0, s0 = wb.cpu_seconds(pid), wb.cpu_seconds(server) if server else None
+    t0 = time.monotonic()
+    action()
+    took = time.monotonic() - t0
+    time.sleep(settle)
+    c1, s1 = wb.cpu_seconds(pid), wb.cpu_seconds(server) if server else None
+    return c1 - c0, (s1 - s0) if server else None, took
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--seconds", type=float, default=5)
+    ap.add_argument("--reps", type=int, default=3)
+    ap.add_argument("--idle", type=float, default=20)
+    ap.add_argument("--sets", default=make_sets.DEFAULT_OUT)
+    args = ap.parse_args()
+    wb.session()
+    head = wb.machine()
+    screen = wb.Screen()
+    server = wineserver_pid()
+    palette = wb.App("palette", GRINLET, wb.PALETTE_TITLE, smileys=make_sets.ensure(args.sets, 34))
+    empty = wb.App("empty", os.path.join(wb.BENCH_TOOLS, "empty_window.exe"), wb.EMPTY_TITLE)
+    results = {"palette": [], "empty": []}
+    idle = {}
+    moves = 0
+    try:
+        toolbar = None
+        for rep in range(args.reps):
+            for app, pictures in ((palette, True), (empty, False)):
+                pid, info = show(app, pictures, screen)
+                if pictures:
+                    toolbar = info["shown"]
+                motion = path(toolbar, args.seconds)
+                moves = len(motion) // 5
+                wb.harness.xdotool("mousemove", 5, 5)
+                time.sleep(1.0)
+                cpu, srv, took = cpu_during(pid, server, lambda: subprocess.run(["xdotool", *motion],
+                                                                                check=True))
+                results[app.label].append((cpu, srv, took))
+                say("motion %-7s cpu %.2f s, wineserver %s s, %.1f s" % (app.label, cpu, srv, took))
+                if rep == 0:
+                    wb.harness.xdotool("mousemove", 5, 5)
+                    time.sleep(1.0)
+                    cpu, srv, took = cpu_during(pid, server, lambda: time.sleep(args.idle), settle=0)
+                    idle[app.label] = (cpu, srv, took)
+                    say("idle   %-7s cpu %.2f s, wineserver %s s, %.1f s" % (app.label, cpu, srv, took))
+                app.stop()
+    finally:
+        palette.cleanup()
+        empty.cleanup()
+
+    def med(label, i):
+        return wb.median([r[i] for r in results[label] if r[i] is not None])
+
+    print("\nPointer motion and idle CPU (%s; %d moves in about %.1f s, median of %d):\n" % (
+        head, moves, med("palette", 2), args.reps))
+    print("| case | window | CPU s | fraction of a core | wineserver CPU s |")
+    print("|---|---|---:|---:|---:|")
+    for label, name in (("palette", "palette, 34 pictures"), ("empty", "empty window")):
+        cpu, took = med(label, 0), med(label, 2)
+        srv = med(label, 1)
+        print("| pointer motion | %s | %.2f | %.2f | %s |" % (name, cpu, cpu / took,
+                                                           "%.2f" % srv if srv is not None else ""))
+    ratio = med("palette", 0) / med("empty", 0) if med("empty", 0) else float("inf")
+    print("| pointer motion | ratio palette / empty | %.1f | | |" % ratio)
+    for label, name in (("palette", "palette, 34 pictures"), ("empty", "empty window")):
+        cpu, srv, took = idle[label]
+        print("| idle %.0f s | %s | %.2f | %.4f | %s |" % (took, name, cpu, cpu / took,
+                                                        "%.2f" % srv if srv is not None else ""))
+
+
+if __name__ == "__main__":
+    main()

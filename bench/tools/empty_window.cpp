@@ -1,0 +1,55 @@
+// empty_window.exe [title]: the baseline of the start-up benchmark. One plain window with
+// the palette's style, size and place and nothing in it, then a message loop: what any
+// Wine program pays to show a window, without the smileys.
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+// The palette's client area in twips: size and place on the screen.
+constexpr int kClientWidth = 4785, kClientHeight = 3855;
+constexpr int kClientLeft = 6045, kClientTop = 4335;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const wchar_t* title = argc > 1 ? argv[1] : L"Grinlet Bench Empty";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"GrinletBenchEmpty";
+  RegisterClassExW(&wc);
+  HDC dc = GetDC(nullptr);
+  const int dx = GetDeviceCaps(dc, LOGPIXELSX), dy = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  RECT rc = {MulDiv(kClientLeft, dx, 1440), MulDiv(kClientTop, dy, 1440), 0, 0};
+  rc.right = rc.left + MulDiv(kClientWidth, dx, 1440);
+  rc.bottom = rc.top + MulDiv(kClientHeight, dy, 1440);
+  AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
+  HWND h = CreateWindowExW(kExStyle, wc.lpszClassName, title, kStyle, rc.left, rc.top,
+                           rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, instance,
+                           nullptr);
+  if (!h) return 1;
+  ShowWindow(h, SW_SHOW);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
