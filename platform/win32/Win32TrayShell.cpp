@@ -27,15 +27,31 @@ GRINLET_SAME_OFFSET(NotifyIconDataA, NOTIFYICONDATAA, dwInfoFlags);
 
 std::uint32_t Win32TrayShell::GetVersion() { return ::GetVersion(); }
 
+namespace {
+
+// shell32 is loaded at the first tray call, not at start-up: the palette starts without
+// it and most runs never need it. It stays loaded until the program ends.
+FARPROC ShellEntry(const char* name) {
+  static HMODULE shell32 = ::LoadLibraryW(L"shell32.dll");
+  return shell32 ? ::GetProcAddress(shell32, name) : nullptr;
+}
+
+using NotifyW = BOOL(WINAPI*)(DWORD, NOTIFYICONDATAW*);
+using NotifyA = BOOL(WINAPI*)(DWORD, NOTIFYICONDATAA*);
+
+}  // namespace
+
 // The shell reads cbSize bytes of the record and writes nothing back.
 bool Win32TrayShell::Shell_NotifyIconW(std::uint32_t message, const NotifyIconDataW& data) {
+  static const auto notify = reinterpret_cast<NotifyW>(reinterpret_cast<void*>(ShellEntry("Shell_NotifyIconW")));
   auto* record = reinterpret_cast<NOTIFYICONDATAW*>(const_cast<NotifyIconDataW*>(&data));
-  return ::Shell_NotifyIconW(message, record) != FALSE;
+  return notify && notify(message, record) != FALSE;
 }
 
 bool Win32TrayShell::Shell_NotifyIconA(std::uint32_t message, const NotifyIconDataA& data) {
+  static const auto notify = reinterpret_cast<NotifyA>(reinterpret_cast<void*>(ShellEntry("Shell_NotifyIconA")));
   auto* record = reinterpret_cast<NOTIFYICONDATAA*>(const_cast<NotifyIconDataA*>(&data));
-  return ::Shell_NotifyIconA(message, record) != FALSE;
+  return notify && notify(message, record) != FALSE;
 }
 
 }  // namespace platform::win32
