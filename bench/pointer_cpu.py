@@ -90,6 +90,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=5)
     ap.add_argument("--reps", type=int, default=3)
     ap.add_argument("--idle", type=float, default=20)
+    ap.add_argument("--baseline-toolbar", action="store_true",
+                    help="give the empty window a toolbar of 34 buttons without pictures")
     ap.add_argument("--sets", default=make_sets.DEFAULT_OUT)
     args = ap.parse_args()
     wb.session()
@@ -97,7 +99,8 @@ def main():
     screen = wb.Screen()
     server = wineserver_pid()
     palette = wb.App("palette", GRINLET, wb.PALETTE_TITLE, smileys=make_sets.ensure(args.sets, 34))
-    empty = wb.App("empty", os.path.join(wb.BENCH_TOOLS, "empty_window.exe"), wb.EMPTY_TITLE)
+    empty = wb.App("empty", os.path.join(wb.BENCH_TOOLS, "empty_window.exe"), wb.EMPTY_TITLE,
+                   args=[wb.EMPTY_TITLE, "toolbar"] if args.baseline_toolbar else [])
     results = {"palette": [], "empty": []}
     idle = {}
     moves = 0
@@ -134,7 +137,8 @@ def main():
         head, moves, med("palette", 2), args.reps))
     print("| case | window | CPU s | fraction of a core | wineserver CPU s |")
     print("|---|---|---:|---:|---:|")
-    for label, name in (("palette", "palette, 34 pictures"), ("empty", "empty window")):
+    empty_name = "empty window with a toolbar" if args.baseline_toolbar else "empty window"
+    for label, name in (("palette", "palette, 34 pictures"), ("empty", empty_name)):
         cpu, took = med(label, 0), med(label, 2)
         srv = med(label, 1)
         print("| pointer motion | %s | %.2f | %.2f | %s |" % (name, cpu, cpu / took,

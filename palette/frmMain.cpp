@@ -92,6 +92,14 @@ void frmMain::mnuAlwaysOnTop_Click() {
 
 // Key delivery.
 
+void frmMain::tmrForm_Tick() {
+  if (tmrForm.Tick()) tmrForm_Timer();
+}
+
+void frmMain::tmrTranslucent_Tick() {
+  if (tmrTranslucent.Tick()) tmrTranslucent_Timer();
+}
+
 void frmMain::tmrForm_Timer() { mod_.TrackTargetWindow(hWnd()); }
 
 const Smiley* frmMain::SmileyAt(std::int32_t index) const {

@@ -14,7 +14,11 @@ namespace palette {
 
 class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
  public:
-  explicit frmMain(Runtime& rt) : rt_(rt), mod_(rt) {}
+  explicit frmMain(Runtime& rt)
+      : tmrForm(platform::PaletteTimer::Form, 500, rt.loop),
+        tmrTranslucent(platform::PaletteTimer::Translucent, 5000, rt.loop),
+        rt_(rt),
+        mod_(rt) {}
 
   // The whole start-up. False when the program must end at once (another instance).
   bool Form_Initialize();
@@ -26,8 +30,8 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
   void Form_CloseRequest() override;
   void Form_EndSession() override;
-  void tmrForm_Timer() override;
-  void tmrTranslucent_Timer() override;
+  void tmrForm_Tick() override;
+  void tmrTranslucent_Tick() override;
   void tbSmiley_ButtonClick(std::int16_t index) override;
   void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
   void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
@@ -41,6 +45,8 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   void SysTrayDoubleClick(std::int32_t eButton) override;
   void SysTrayMouseDown(std::int32_t eButton) override;
 
+  void tmrForm_Timer();
+  void tmrTranslucent_Timer();
   void WakeWindow();
   // Unloads the palette: runs Form_Unload, and destroys the window unless it cancelled.
   void Unload();
@@ -56,8 +62,8 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   bool m_bTransparency = false;
   bool m_bAlwaysOnTop = false;
   std::shared_ptr<tray::TrayForm> trayIcon;
-  Timer tmrForm{platform::PaletteTimer::Form, 500};
-  Timer tmrTranslucent{platform::PaletteTimer::Translucent, 5000};
+  Timer tmrForm;
+  Timer tmrTranslucent;
 
   const SmileySet& smileys() const { return smileys_; }
   modMain& module() { return mod_; }

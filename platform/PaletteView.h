@@ -25,8 +25,9 @@ class PaletteEvents {
   virtual void Form_CloseRequest() = 0;
   // The session is ending (log-off or shutdown): the program must end now.
   virtual void Form_EndSession() = 0;
-  virtual void tmrForm_Timer() = 0;
-  virtual void tmrTranslucent_Timer() = 0;
+  // The window's timers fired.
+  virtual void tmrForm_Tick() = 0;
+  virtual void tmrTranslucent_Tick() = 0;
   // The 1-based index of the clicked button.
   virtual void tbSmiley_ButtonClick(std::int16_t index) = 0;
   virtual void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) = 0;

@@ -1,8 +1,13 @@
-// empty_window.exe [title]: the baseline of the start-up benchmark. One plain window with
-// the palette's style, size and place and nothing in it, then a message loop: what any
-// Wine program pays to show a window, without the smileys.
+// empty_window.exe [title [toolbar]]: the baseline of the start-up benchmark. One plain
+// window with the palette's style, size and place and nothing in it, then a message
+// loop: what any Wine program pays to show a window, without the smileys. With
+// "toolbar", a flat common-controls toolbar of 34 buttons without pictures fills its top,
+// as the palette's does: what a window with a toolbar child costs, beside the palette.
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
+
+#include <vector>
 
 namespace {
 
@@ -45,6 +50,28 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                            rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, instance,
                            nullptr);
   if (!h) return 1;
+  if (argc > 2 && lstrcmpW(argv[2], L"toolbar") == 0) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    RECT client;
+    GetClientRect(h, &client);
+    HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NODIVIDER | CCS_NORESIZE,
+                               0, 0, client.right, MulDiv(420, dy, 1440) * 4, h, nullptr,
+                               instance, nullptr);
+    SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(bar, TB_SETBUTTONSIZE, 0,
+                 MAKELPARAM(MulDiv(435, dx, 1440), MulDiv(420, dy, 1440)));
+    std::vector<TBBUTTON> buttons(34);
+    for (int i = 0; i < 34; ++i) {
+      buttons[i].iBitmap = I_IMAGENONE;
+      buttons[i].idCommand = 1000 + i;
+      buttons[i].fsState = TBSTATE_ENABLED | ((i + 1) % 11 == 0 ? TBSTATE_WRAP : 0);
+      buttons[i].fsStyle = BTNS_BUTTON;
+      buttons[i].iString = -1;
+    }
+    SendMessageW(bar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+  }
   ShowWindow(h, SW_SHOW);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

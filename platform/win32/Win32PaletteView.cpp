@@ -213,9 +213,9 @@ LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_TIMER:
       if (wParam == TimerId(platform::PaletteTimer::Form))
-        events_.tmrForm_Timer();
+        events_.tmrForm_Tick();
       else if (wParam == TimerId(platform::PaletteTimer::Translucent))
-        events_.tmrTranslucent_Timer();
+        events_.tmrTranslucent_Tick();
       return 0;
     case WM_COMMAND:
       if (lParam == 0) OnCommand(LOWORD(wParam));

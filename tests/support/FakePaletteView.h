@@ -55,9 +55,9 @@ class FakePaletteView : public platform::PaletteView {
     log_.Add(std::string("SetTimer(") + Name(timer) + "," + std::to_string(ms) + ")");
     std::function<void()> tick;
     if (timer == platform::PaletteTimer::Form)
-      tick = [this] { events_.tmrForm_Timer(); };
+      tick = [this] { events_.tmrForm_Tick(); };
     else
-      tick = [this] { events_.tmrTranslucent_Timer(); };
+      tick = [this] { events_.tmrTranslucent_Tick(); };
     loop_.SetTimer(Name(timer), destroyed ? 0 : ms, tick);
   }
   void Show() override { log_.Add("Show"), visible = true; }
@@ -100,8 +100,8 @@ struct IgnoredEvents : platform::PaletteEvents {
   void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
   void Form_CloseRequest() override {}
   void Form_EndSession() override {}
-  void tmrForm_Timer() override {}
-  void tmrTranslucent_Timer() override {}
+  void tmrForm_Tick() override {}
+  void tmrTranslucent_Tick() override {}
   void tbSmiley_ButtonClick(std::int16_t) override {}
   void tbSmiley_MouseMove(std::int16_t, std::int16_t, float, float) override {}
   void lblHoverDesc_MouseMove(std::int16_t, std::int16_t, float, float) override {}

@@ -127,3 +127,21 @@ TEST_F(Fade, NoLayeredWindowsShowsTheBoxAtEveryFadeAndWake) {
   EXPECT_EQ(boxes.shown.size(), 2u);
   EXPECT_TRUE(T().Enabled());
 }
+
+// Moves come by the hundred a second: while the countdown runs they restart it without a
+// call to the system, and the fade still comes 5 s after the last one.
+TEST_F(Fade, MovesWhileCountingCostNoTimerCall) {
+  Start();
+  for (int i = 0; i < 100; ++i) {
+    loop.Advance(30);
+    form.tbSmiley_MouseMove(0, 0, 9000, 9000);
+  }
+  EXPECT_TRUE(log.Matching("SetTimer").empty());
+  EXPECT_EQ(Alpha(), 255);
+  loop.Advance(4999);
+  EXPECT_EQ(Alpha(), 255);
+  loop.Advance(1);
+  EXPECT_EQ(Alpha(), 100);
+  // The early tick set the window's timer for the rest, then back to the interval.
+  EXPECT_FALSE(log.Matching("SetTimer(tmrTranslucent,").empty());
+}

@@ -38,8 +38,8 @@ class RecordingEvents : public platform::PaletteEvents {
   }
   void Form_CloseRequest() override { Record("Form_CloseRequest"); }
   void Form_EndSession() override { Record("Form_EndSession"); }
-  void tmrForm_Timer() override { Record("tmrForm_Timer"); }
-  void tmrTranslucent_Timer() override { Record("tmrTranslucent_Timer"); }
+  void tmrForm_Tick() override { Record("tmrForm_Tick"); }
+  void tmrTranslucent_Tick() override { Record("tmrTranslucent_Tick"); }
   void tbSmiley_ButtonClick(std::int16_t index) override {
     Record("tbSmiley_ButtonClick " + std::to_string(index));
   }

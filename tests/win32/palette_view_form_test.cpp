@@ -165,17 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaletteViewTest, TimersTickOnlyWhileSet) {
   palette->SetTimer(platform::PaletteTimer::Form, 50);
-  Pump(3000, [&] { return events.Count("tmrForm_Timer") >= 2; });
-  EXPECT_GE(events.Count("tmrForm_Timer"), 2);  // it repeats
-  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 0);
+  Pump(3000, [&] { return events.Count("tmrForm_Tick") >= 2; });
+  EXPECT_GE(events.Count("tmrForm_Tick"), 2);  // it repeats
+  EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 0);
 
   palette->SetTimer(platform::PaletteTimer::Form, 0);
   palette->SetTimer(platform::PaletteTimer::Translucent, 60);
   Pump(100);  // a tick already queued may still arrive
   events.calls.clear();
-  Pump(3000, [&] { return events.Count("tmrTranslucent_Timer") > 0; });
-  EXPECT_GE(events.Count("tmrTranslucent_Timer"), 1);
-  EXPECT_EQ(events.Count("tmrForm_Timer"), 0);
+  Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > 0; });
+  EXPECT_GE(events.Count("tmrTranslucent_Tick"), 1);
+  EXPECT_EQ(events.Count("tmrForm_Tick"), 0);
 }
 
 TEST_F(PaletteViewTest, SettingARunningTimerAgainStartsItsCountdownFromZero) {
@@ -186,9 +186,9 @@ TEST_F(PaletteViewTest, SettingARunningTimerAgainStartsItsCountdownFromZero) {
     Pump(100);
     palette->SetTimer(platform::PaletteTimer::Translucent, 400);
   }
-  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 0);
-  Pump(3000, [&] { return events.Count("tmrTranslucent_Timer") > 0; });
-  EXPECT_EQ(events.Count("tmrTranslucent_Timer"), 1);
+  EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 0);
+  Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > 0; });
+  EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 1);
 }
 
 struct PopupCase {
