@@ -98,23 +98,50 @@ void FitSize(UINT w, UINT h, UINT side, double scale, UINT& fw, UINT& fh) {
   if (fh == 0) fh = 1;
 }
 
+// COM, loaded with the first picture that needs it: a palette of GIFs never does, and
+// starts without ole32 and what it brings.
+struct Ole32 {
+  using Initialize = HRESULT(WINAPI*)(void*, DWORD);
+  using Uninitialize = void(WINAPI*)();
+  using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+  HMODULE module = ::LoadLibraryW(L"ole32.dll");
+  Initialize initialize = Entry<Initialize>("CoInitializeEx");
+  Uninitialize uninitialize = Entry<Uninitialize>("CoUninitialize");
+  CreateInstance createInstance = Entry<CreateInstance>("CoCreateInstance");
+
+  template <typename F>
+  F Entry(const char* name) const {
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+                  : nullptr;
+  }
+};
+
+Ole32& Ole() {
+  static Ole32 ole;
+  return ole;
+}
+
 }  // namespace
 
-WicPictureLoader::WicPictureLoader() {
-  // S_FALSE (already initialised) must be balanced too; another model is usable as it is.
-  HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  comInitialized_ = SUCCEEDED(hr);
-}
+WicPictureLoader::WicPictureLoader() = default;
 
 WicPictureLoader::~WicPictureLoader() {
   factory_.reset();
-  if (comInitialized_) ::CoUninitialize();
+  if (comInitialized_) Ole().uninitialize();
 }
 
 IWICImagingFactory* WicPictureLoader::Factory() {
   if (!factory_) {
-    HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, factory_.put_void());
+    Ole32& ole = Ole();
+    if (!comTried_ && ole.initialize && ole.uninitialize) {
+      comTried_ = true;
+      // S_FALSE (already initialised) must be balanced too; another model is usable as it is.
+      comInitialized_ = SUCCEEDED(ole.initialize(nullptr, COINIT_APARTMENTTHREADED));
+    }
+    HRESULT hr = ole.createInstance
+                     ? ole.createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IWICImagingFactory, factory_.put_void())
+                     : E_NOINTERFACE;
     if (FAILED(hr)) {
       factory_.reset();
       throw Error(u"the Windows Imaging Component, which reads pictures, is not installed (" +

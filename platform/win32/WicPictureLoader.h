@@ -23,6 +23,7 @@ class WicPictureLoader : public platform::PictureLoader {
  private:
   IWICImagingFactory* Factory();
 
+  bool comTried_ = false;
   bool comInitialized_ = false;
   ComPtr<IWICImagingFactory> factory_;
 };
