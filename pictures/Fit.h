@@ -37,18 +37,23 @@ class Fitter final : public RowSink {
   platform::Picture Finish();
 
  private:
-  void Accumulate(int y);
+  template <typename Sum>
+  void AddRow(std::vector<Sum>& sums, int y, int low, int high);
+  template <typename Sum>
+  void Average(const std::vector<Sum>& sums);
 
   int side_;
   double scale_;
   int width_ = 0, height_ = 0;
   Size fit_;
   int left_ = 0, top_ = 0;
-  bool copy_ = false;
+  int repeat_ = 0;  // the fitted size is the picture's times this whole factor (1: a copy)
   platform::Picture picture_;
-  // Area averaging: channel sums weighted by overlap, for one row across and the square.
+  // Area averaging: channel sums weighted by overlap, for one row across and the square;
+  // 32 bits hold the square's sums for any picture up to 16 million pixels.
   std::vector<std::uint32_t> across_;
-  std::vector<std::uint64_t> sums_;
+  std::vector<std::uint32_t> sums32_;
+  std::vector<std::uint64_t> sums64_;
 };
 
 // The whole-picture form of the same.

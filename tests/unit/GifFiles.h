@@ -7,10 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pictures/GifDecoder.h"
@@ -73,11 +71,13 @@ inline std::string Lzw(const std::vector<std::uint8_t>& indices, int minCodeSize
                        LzwOptions options = {}) {
   const int clear = 1 << minCodeSize, end = clear + 1;
   Bits out;
-  std::map<std::pair<int, int>, int> table;
+  std::vector<int> table(4096 * 256, -1);  // (prefix, index) -> code
+  std::vector<int> used;
   int next = 0, width = 0, prefix = -1;
   auto reset = [&] {
     out.Put(clear, width ? width : minCodeSize + 1);
-    table.clear();
+    for (int key : used) table[key] = -1;
+    used.clear();
     next = clear + 2;
     width = minCodeSize + 1;
     prefix = -1;
@@ -87,7 +87,10 @@ inline std::string Lzw(const std::vector<std::uint8_t>& indices, int minCodeSize
   auto emit = [&](int code, int index) {
     out.Put(code, width);
     if (next < 4096) {
-      if (index >= 0) table[{code, index}] = next;
+      if (index >= 0) {
+        table[code * 256 + index] = next;
+        used.push_back(code * 256 + index);
+      }
       ++next;
       if (next - 1 >= (1 << width) && width < 12) ++width;
     }
@@ -104,9 +107,8 @@ inline std::string Lzw(const std::vector<std::uint8_t>& indices, int minCodeSize
       prefix = c;
       continue;
     }
-    auto found = table.find({prefix, c});
-    if (found != table.end()) {
-      prefix = found->second;
+    if (const int found = table[prefix * 256 + c]; found >= 0) {
+      prefix = found;
       continue;
     }
     emit(prefix, c);

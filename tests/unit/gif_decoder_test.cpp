@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pictures/GifDecoder.h"
@@ -342,8 +343,8 @@ TEST(GifDecoder, SaysWhyAFileCannotBeRead) {
        header + std::string("\x2C\0\0\0\0\0\0\x01\0\0\x02\x01\x44\0", 14) + gifs::kTrailer,
        GifProblem::kDamaged},
       {"cut inside a data block", whole.substr(0, header.size() + 14), GifProblem::kDamaged},
-      {"cut before the next data block", header + frame.substr(0, 11) +
-                                             gifs::Blocks(gifs::Lzw(Noise(16, 2, 4), 2), 1).substr(0, 4),
+      {"cut before the next data block",
+       header + descriptor + '\x02' + gifs::Blocks(gifs::Lzw(Noise(16, 2, 4), 2), 1).substr(0, 4),
        GifProblem::kDamaged},
       {"a first code that is no colour", withCodes({{4, 3}, {6, 3}}), GifProblem::kDamaged},
       {"a code past the next free one", withCodes({{4, 3}, {0, 3}, {7, 3}}),

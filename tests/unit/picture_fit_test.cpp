@@ -2,6 +2,7 @@
 // scale (the Win32 loader's numbers for the same fixtures), and how pixels are resampled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -166,6 +167,33 @@ TEST(PictureFit, AveragesTheAreasOfPremultipliedPixels) {
   }
 }
 
+// The sums of a picture of more than 16 million pixels outgrow 32 bits; both widths must
+// round alike. A red band 200 rows tall across the top of a square screen: the first
+// fitted row lies wholly inside it, the second overlaps it by what is left.
+TEST(PictureFit, AveragesLargePicturesExactlyToo) {
+  const struct {
+    int screen;
+    std::uint32_t second;  // 255 x the second row's overlap, rounded half up
+  } cases[] = {
+      {4000, 0x1A1A0000},  // 16 M pixels: 32-bit sums; overlap 400 / 4000 -> 25.5 -> 26
+      {4200, 0x0C0C0000},  // 17.6 M pixels: 64-bit sums; overlap 200 / 4200 -> 12.1 -> 12
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    gifs::Frame band;
+    band.width = c.screen;
+    band.height = 200;
+    band.indices.assign(static_cast<std::size_t>(band.width) * band.height, 0);
+    const std::string file =
+        gifs::Header(c.screen, c.screen, {0xFF0000, 0x00FF00}) + gifs::Image(band) + gifs::kTrailer;
+    const platform::Picture p = Load(file, 22, 1.0);
+    Pixels want(22 * 22, 0);
+    std::fill(want.begin(), want.begin() + 22, R);
+    std::fill(want.begin() + 22, want.begin() + 44, c.second);
+    EXPECT_EQ(p.pixels, want);
+  }
+}
+
 // Row by row, only the frame's rows and in any order (interlaced), gives what the whole
 // picture gives.
 TEST(PictureFit, FittingRowByRowMatchesFittingTheWholePicture) {
@@ -174,7 +202,8 @@ TEST(PictureFit, FittingRowByRowMatchesFittingTheWholePicture) {
   f.top = 5;
   f.width = 13;
   f.height = 9;
-  for (int i = 0; i < f.width * f.height; ++i) f.indices.push_back(static_cast<std::uint8_t>(i * 7 % 5));
+  for (int i = 0; i < f.width * f.height; ++i)
+    f.indices.push_back(static_cast<std::uint8_t>(i * 7 % 5));
   f.interlaced = true;
   const std::string made = gifs::Header(19, 17, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}) +
                            gifs::Control(4) + gifs::Image(f) + gifs::kTrailer;
