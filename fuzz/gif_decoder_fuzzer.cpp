@@ -1,10 +1,11 @@
 // The GIF decoder and the fit on any bytes. It must never crash, must need no more memory
 // while decoding than a row of the file and the square, must give the square it was asked
 // for in valid premultiplied pixels, and must fit row by row exactly what the whole
-// decoded picture fits to.
+// decoded picture fits to, which for small pictures is the area average by its definition.
 //
 // Input: byte 0 picks the square's side (1..64), byte 1 the screen's scale; the rest is
 // the file.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -49,6 +50,35 @@ class Watch final : public pictures::RowSink {
   pictures::Fitter& fitter_;
 };
 
+// The fit by its definition, slowly: each fitted pixel the overlap-weighted mean of the
+// source pixels under it, rounded half up, centred in the square.
+platform::Picture Reference(const pictures::Image& image, int side, double scale) {
+  const pictures::Size fit = pictures::FitSize(image.width, image.height, side, scale);
+  const std::int64_t w = image.width, h = image.height, fw = fit.width, fh = fit.height;
+  // Source pixel i spans [i * fw, (i + 1) * fw), fitted pixel j [j * w, (j + 1) * w).
+  auto overlap = [](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
+    return std::max<std::int64_t>(0, std::min(b, d) - std::max(a, c));
+  };
+  platform::Picture out{side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side)};
+  for (std::int64_t r = 0; r < fh; ++r)
+    for (std::int64_t j = 0; j < fw; ++j) {
+      std::uint64_t sum[4] = {};
+      for (std::int64_t y = 0; y < h; ++y) {
+        const std::int64_t wy = overlap(y * fh, (y + 1) * fh, r * h, (r + 1) * h);
+        for (std::int64_t i = 0; wy && i < w; ++i) {
+          const std::int64_t wx = overlap(i * fw, (i + 1) * fw, j * w, (j + 1) * w);
+          const std::uint32_t p = image.pixels[y * w + i];
+          for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c) & 0xFF) * wx * wy;
+        }
+      }
+      std::uint32_t p = 0;
+      for (int c = 0; c < 4; ++c)
+        p |= static_cast<std::uint32_t>((sum[c] + w * h / 2) / (w * h)) << (8 * c);
+      out.pixels[((side - fh) / 2 + r) * side + (side - fw) / 2 + j] = p;
+    }
+  return out;
+}
+
 void CheckSquare(const platform::Picture& picture, int side) {
   FUZZ_CHECK(picture.side == side);
   FUZZ_CHECK(picture.pixels.size() == static_cast<std::size_t>(side) * side);
@@ -92,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(image.width == watch.width_ && image.height == watch.height_);
     FUZZ_CHECK(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height);
     FUZZ_CHECK(pictures::Fit(image, side, scale).pixels == rows.pixels);
+    if (image.width <= 24 && image.height <= 24)
+      FUZZ_CHECK(Reference(image, side, scale).pixels == rows.pixels);
   }
   return 0;
 }
