@@ -157,6 +157,7 @@ GifProblem DecodeLzw(Bytes& in, int minCodeSize, FrameWriter& out) {
   const int clear = 1 << minCodeSize;
   const int end = clear + 1;
   for (int c = 0; c < clear; ++c) {
+    t.prefix[c] = 0;
     t.suffix[c] = t.first[c] = static_cast<std::uint8_t>(c);
     t.length[c] = 1;
   }

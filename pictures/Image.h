@@ -13,9 +13,9 @@ struct Image {
 };
 
 // Takes a picture row by row, so that a large one never has to be held whole. Start comes
-// first, once; then Row for any rows, in any order (interlaced files send them in passes),
-// each a run of count pixels from column x of row y, inside the picture. Pixels never sent
-// are transparent.
+// first, once; then Row for any rows, each at most once and in any order (interlaced files
+// send them in passes): a run of count pixels from column x of row y, inside the picture.
+// Pixels never sent are transparent.
 class RowSink {
  public:
   virtual ~RowSink() = default;
