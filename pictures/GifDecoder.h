@@ -1,0 +1,45 @@
+// The first frame of a GIF (87a or 89a) from the file's bytes, without the system's codecs.
+//
+// The picture is the logical screen with frame 0 drawn at its place and transparent
+// around it; a frame that does not lie inside the screen (a broken header) is taken alone.
+// Only frame 0 is read: the rest of an animation is never looked at. A frame whose
+// compressed data stops early (an end code or the end of its data blocks before the last
+// pixel) keeps the rest transparent; a file cut before that point is damaged.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "pictures/Image.h"
+#include "platform/Picture.h"
+
+namespace pictures {
+
+enum class GifProblem {
+  kNone,
+  kNotAGif,   // no GIF signature: another format, for another decoder to try
+  kDamaged,   // cut short or not built as a GIF is
+  kTooLarge,  // more than kMaxGifSide pixels on a side
+};
+
+// The words the loader shows after the file name ("it is damaged"); empty for kNone.
+std::u16string_view Describe(GifProblem problem);
+
+// Wider or taller than this is refused. Decoding row by row needs memory for one row.
+constexpr int kMaxGifSide = 16384;
+// A whole decoded Image holds 4 bytes a pixel, so it is bounded too (64 MB).
+constexpr std::int64_t kMaxImagePixels = std::int64_t{4096} * 4096;
+
+// Decodes frame 0 into sink. Nothing reaches the sink unless the header is sound; after
+// a problem the sink's rows so far mean nothing.
+GifProblem DecodeGif(std::string_view bytes, RowSink& sink);
+
+// Decodes frame 0 into a whole image (empty after a problem); a picture of more than
+// kMaxImagePixels is too large here.
+GifProblem DecodeGif(std::string_view bytes, Image& image);
+
+// Decodes frame 0 and fits it into a square of side pixels at the screen's scale (see
+// Fit.h) in one pass: memory for one row of the file and the square, whatever its size.
+// picture is empty after a problem.
+GifProblem LoadGif(std::string_view bytes, int side, double scale, platform::Picture& picture);
+
+}  // namespace pictures
