@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pictures/Fit.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Util.h"
 
@@ -172,49 +173,22 @@ platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path, int 
   UINT fw = 0, fh = 0;
   FitSize(w, h, static_cast<UINT>(side), scale, fw, fh);
 
-  // Decode (and scale) first: a damaged file may fail only here.
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(fw) * fh);
-  const UINT stride = fw * 4;
-  const UINT bytes = static_cast<UINT>(pixels.size() * 4);
-  BYTE* out = reinterpret_cast<BYTE*>(pixels.data());
-  if (fw == w && fh == h) {
-    Check(converter->CopyPixels(nullptr, stride, bytes, out));
-  } else if (fw <= w && fh <= h) {
+  // Larger than the square: the scaler reads only what it needs. Otherwise the picture at
+  // its own size, fitted as our own decoder's are.
+  if (fw < w || fh < h) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(fw) * fh);
     ComPtr<IWICBitmapScaler> scaler;
     Check(factory->CreateBitmapScaler(scaler.put()));
     Check(scaler->Initialize(converter.get(), fw, fh, WICBitmapInterpolationModeFant));
-    Check(scaler->CopyPixels(nullptr, stride, bytes, out));
-  } else {
-    // Up for a large screen: whole pixels repeated keep the drawing crisp; a smooth step
-    // down to the exact size follows only when the factor is not whole.
-    std::vector<std::uint32_t> own(static_cast<std::size_t>(w) * h);
-    Check(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(own.size() * 4),
-                                reinterpret_cast<BYTE*>(own.data())));
-    const UINT k = std::max((fw + w - 1) / w, (fh + h - 1) / h);
-    const UINT bw = w * k, bh = h * k;
-    std::vector<std::uint32_t> big(static_cast<std::size_t>(bw) * bh);
-    for (UINT y = 0; y < bh; ++y)
-      for (UINT x = 0; x < bw; ++x) big[y * bw + x] = own[(y / k) * w + x / k];
-    if (bw == fw && bh == fh) {
-      pixels = std::move(big);
-    } else {
-      ComPtr<IWICBitmap> bitmap;
-      Check(factory->CreateBitmapFromMemory(bw, bh, GUID_WICPixelFormat32bppPBGRA, bw * 4,
-                                            static_cast<UINT>(big.size() * 4),
-                                            reinterpret_cast<BYTE*>(big.data()), bitmap.put()));
-      ComPtr<IWICBitmapScaler> scaler;
-      Check(factory->CreateBitmapScaler(scaler.put()));
-      Check(scaler->Initialize(bitmap.get(), fw, fh, WICBitmapInterpolationModeFant));
-      Check(scaler->CopyPixels(nullptr, stride, bytes, out));
-    }
+    Check(scaler->CopyPixels(nullptr, fw * 4, static_cast<UINT>(pixels.size() * 4),
+                             reinterpret_cast<BYTE*>(pixels.data())));
+    return pictures::Fit({static_cast<int>(fw), static_cast<int>(fh), std::move(pixels)}, side, 1.0);
   }
-
-  platform::Picture picture{side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side, 0)};
-  const UINT left = (side - fw) / 2;
-  const UINT top = (side - fh) / 2;
-  for (UINT y = 0; y < fh; ++y)
-    std::memcpy(picture.pixels.data() + (top + y) * side + left, pixels.data() + y * fw, stride);
-  return picture;
+  pictures::Image own{static_cast<int>(w), static_cast<int>(h),
+                      std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  Check(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(own.pixels.size() * 4),
+                              reinterpret_cast<BYTE*>(own.pixels.data())));
+  return pictures::Fit(own, side, scale);
 }
 
 }  // namespace platform::win32

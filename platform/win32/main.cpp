@@ -3,7 +3,7 @@
 
 #include "keys/KeySender.h"
 #include "palette/frmMain.h"
-#include "platform/win32/WicPictureLoader.h"
+#include "platform/win32/Win32PictureLoader.h"
 #include "platform/win32/Win32AnsiCodec.h"
 #include "platform/win32/Win32AppInfo.h"
 #include "platform/win32/Win32EventLoop.h"
@@ -26,7 +26,7 @@ int Run(HINSTANCE instance) {
   Win32MessageBoxes boxes;
   Win32FileSystem files;
   Win32AnsiCodec ansi;
-  WicPictureLoader pictures;
+  Win32PictureLoader pictures;
   Win32EventLoop loop;
   Win32KeyInjector injector;
   keys::KeySender keyboard(injector);

@@ -1,5 +1,6 @@
-// The WIC picture loader against small GIFs made with ImageMagick (fixtures/).
-#include "platform/win32/WicPictureLoader.h"
+// The program's picture loader (our GIF decoder, the imaging component for anything
+// else) against small files made with ImageMagick (fixtures/).
+#include "platform/win32/Win32PictureLoader.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-using platform::win32::WicPictureLoader;
+using platform::win32::Win32PictureLoader;
 
 // The fixtures sit beside this file; the cross build runs them through Wine's Z: drive.
 std::u16string Fixture(const char* name) {
@@ -54,7 +55,7 @@ class PictureFit : public testing::TestWithParam<FitCase> {};
 // Inside the landing rectangle every pixel has the colour, outside it is transparent.
 TEST_P(PictureFit, CentresAndFitsAtTheScreensScale) {
   const FitCase& c = GetParam();
-  WicPictureLoader loader;
+  Win32PictureLoader loader;
   const int side = platform::PictureSide(c.dpi);
   Pixels p = Read(loader.LoadPicture(Fixture(c.file), side, c.dpi / 96.0), side);
   int wrong = 0;
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Twice the size is every pixel twice, edges included, not a blur.
 TEST(ServicesPicture, AWholeFactorRepeatsEveryPixel) {
-  WicPictureLoader loader;
+  Win32PictureLoader loader;
   const Pixels own = Read(loader.LoadPicture(Fixture("transparent.gif"), 22, 1.0));
   const Pixels two = Read(loader.LoadPicture(Fixture("transparent.gif"), 44, 2.0), 44);
   int wrong = 0, edges = 0;
@@ -101,8 +102,18 @@ TEST(ServicesPicture, AWholeFactorRepeatsEveryPixel) {
   EXPECT_GT(edges, 0) << "the fixture has a shape with edges";
 }
 
+// Another format under a .gif name still shows: the imaging component reads it.
+TEST(ServicesPicture, APictureOfAnotherFormatIsReadByTheSystem) {
+  Win32PictureLoader loader;
+  Pixels p = Read(loader.LoadPicture(Fixture("png.gif"), 22, 1.0));
+  EXPECT_EQ(p.At(0, 0), 0u);             // 12 x 12, centred
+  EXPECT_EQ(p.At(5, 5), 0xFF20C060u);
+  EXPECT_EQ(p.At(16, 16), 0xFF20C060u);
+  EXPECT_EQ(p.At(17, 17), 0u);
+}
+
 TEST(ServicesPicture, KeepsTransparencyPremultiplied) {
-  WicPictureLoader loader;
+  Win32PictureLoader loader;
   Pixels p = Read(loader.LoadPicture(Fixture("transparent.gif"), 22, 1.0));
   EXPECT_EQ(p.At(0, 0), 0u);
   EXPECT_EQ(p.At(21, 21), 0u);
@@ -115,14 +126,14 @@ TEST(ServicesPicture, UnreadableFilesThrowSayingWhy) {
     const char16_t* reason;
     const char16_t* orReason;  // another reason a decoder may well give
   } cases[] = {
-      {"truncated-header.gif", u"damaged", nullptr},
-      {"truncated-data.gif", u"damaged", nullptr},
-      // A GIF header and random bytes: Wine calls it damaged, Windows may find no decoder.
-      {"garbage.gif", u"damaged", u"not a picture"},
-      {"text.gif", u"not a picture", nullptr},
-      {"missing.gif", u"missing", nullptr},
+      {"truncated-header.gif", u"it is damaged", nullptr},
+      {"truncated-data.gif", u"it is damaged", nullptr},
+      {"garbage.gif", u"it is damaged", nullptr},
+      // No GIF signature: the imaging component is asked, and says so with its code.
+      {"text.gif", u"it is not a picture (0x", nullptr},
+      {"missing.gif", u"the file is missing", nullptr},
   };
-  WicPictureLoader loader;
+  Win32PictureLoader loader;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::u16string path = Fixture(c.file);
@@ -131,12 +142,11 @@ TEST(ServicesPicture, UnreadableFilesThrowSayingWhy) {
       ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
       std::string text = platform::ToUtf8(e.Description());
-      // Wine fails all damaged files at decoder creation with E_FAIL ("damaged");
-      // Windows may report other codes, so the reason is checked loosely.
-      const bool named = e.Description().find(c.reason) != std::u16string::npos ||
-                         (c.orReason && e.Description().find(c.orReason) != std::u16string::npos);
+      // The imaging component's codes differ between Windows versions: the start is
+      // what is checked.
+      const bool named = e.Description().rfind(c.reason, 0) == 0 ||
+                         (c.orReason && e.Description().rfind(c.orReason, 0) == 0);
       EXPECT_TRUE(named) << text;
-      EXPECT_NE(e.Description().find(u"(0x"), std::u16string::npos) << text;
     }
   }
   // A failure leaves the loader usable.
