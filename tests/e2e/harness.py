@@ -27,6 +27,7 @@ SETTINGS_KEY = r"HKCU\Software\Quorvane\Grinlet 2.0"
 VENDOR_KEY = r"HKCU\Software\Quorvane"
 TARGET_TITLE = "Grinlet Target"
 DESKTOP_TITLE = "shell - Wine desktop"
+DPI_KEY = r"HKCU\Control Panel\Desktop"  # LogPixels there: the resolution of new processes
 
 # Waits poll; these are upper bounds for a slow two-core machine, not expected times.
 TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "10"))
@@ -256,6 +257,8 @@ class Scenario:
             self.reset_app()
         self._end_leftovers()
         self.reg_delete(VENDOR_KEY)
+        # A resolution left by an aborted high-dpi run: the scenarios are written for 96.
+        wine_cmd("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
 
     def reset_app(self):
         """A fresh copy of dist/grinlet in app_dir (the smiley set as shipped)."""

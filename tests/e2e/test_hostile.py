@@ -14,7 +14,7 @@ import subprocess
 import time
 
 import harness
-from harness import APP_TITLE, PALETTE_TITLE, SETTINGS_KEY, VENDOR_KEY
+from harness import APP_TITLE, PALETTE_TITLE, VENDOR_KEY
 from test_menu import check_marks, label_end, open_menu
 
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
@@ -265,10 +265,6 @@ def run_table(s, cases):
 
 # --- broken smiley sets ------------------------------------------------------------------
 
-def _shipped(s):
-    return records(s)
-
-
 def no_folder(s):
     shutil.rmtree(s.smileys)
 
@@ -299,7 +295,6 @@ def code_line(length):
         recs = records(s)
         recs[0] = ("x" * length, recs[0][1])
         write(ini_path(s), ini_text(recs).encode())
-    make.__name__ = "code of %d" % length
     return make
 
 
@@ -481,7 +476,7 @@ def in_tray(s):
 
 
 def test_events_while_loading(s):
-    n = 3000
+    n = 4000
     make_set(s, n)
     s.move(*PARK)
     target = s.start_target()
@@ -503,9 +498,8 @@ def test_events_while_loading(s):
     s.screenshot("second-start")
     s.press(box, "OK")
     assert second.wait() == 0
-    loading = s.toolbar()["count"]
-    assert loading < n and not s.window()["visible"], ("the set was in before the second start ended",
-                                                      loading)
+    assert not s.window()["visible"] and s.tray()["count"] == 0, (
+        "the set was in before the second start ended")
 
     # Loaded: in the tray, and never both shown and in the tray on the way.
     both = []
@@ -515,9 +509,9 @@ def test_events_while_loading(s):
         w, icons = s.window(), s.tray()["count"]
         if w["visible"] and icons:
             both.append((w["visible"], icons))
-        return not w["visible"] and icons == 1 and s.toolbar()["count"] == n
+        return not w["visible"] and icons == 1
     harness.wait_for(settled, SLOW, "the loaded palette in the tray")
-    time.sleep(1)
+    assert s.toolbar()["count"] == n, "in the tray before the set was in"
     assert in_tray(s) and not both, both
     assert len(harness.probe("window", TRAY_FORM_TITLE)) == 1
     assert target.text() == "", "typed while loading: %r" % target.text()
@@ -572,30 +566,33 @@ def test_700mb_ini(s):
     ini = ini_path(s)
     size = 700 << 20
     try:
-        # One line: a code, then a megabyte of text, then zeros to 700 MB (a sparse file).
-        with open(ini, "wb") as f:
-            f.write(b":-)" + b"x" * (1 << 20))
-            f.truncate(size)
-        proc = s.start(s.exe)
-        start = time.monotonic()
-        peak = 0.0
+        for mark in (b"", b"\xef\xbb\xbf"):  # read as ANSI, and as UTF-8 character by character
+            # One line: a code, a megabyte of text, then zeros to 700 MB (a sparse file).
+            with open(ini, "wb") as f:
+                f.write(mark + b":-)" + b"x" * (1 << 20))
+                f.truncate(size)
+            proc = s.start(s.exe)
+            start = time.monotonic()
+            peak = 0.0
 
-        def seen():
-            nonlocal peak
+            def seen():
+                nonlocal peak
+                peak = max(peak, proc.memory().get("VmHWM", 0))
+                return first_sight(s, proc, 1)
+            kind, box = harness.wait_for(lambda: _quiet(seen), SLOW, "the box of the 700 MB file")
+            took = time.monotonic() - start
+            assert kind == "box", "no box for a 700 MB line"
+            wrong = check_box(s, box, ["Configuration.ini", "only 0 of 33"], "box")
             peak = max(peak, proc.memory().get("VmHWM", 0))
-            return first_sight(s, proc, 1)
-        kind, box = harness.wait_for(lambda: _quiet(seen), SLOW, "the box of the 700 MB file")
-        took = time.monotonic() - start
-        assert kind == "box", "no box for a 700 MB line"
-        wrong = check_box(s, box, ["Configuration.ini", "only 0 of 33"], "box")
-        peak = max(peak, proc.memory().get("VmHWM", 0))
-        print("  box after %.1f s, VmHWM %.0f MB" % (took, peak), flush=True)
-        assert not wrong, wrong
-        s.press(box, "OK")
-        s.wait_window()
-        assert answers(s)["count"] == 1, "the credit button alone"
-        assert proc.alive() and not s.reg_exists(VENDOR_KEY)
-        assert peak < 200, "VmHWM %.0f MB" % peak
+            print("  %s: box after %.1f s, VmHWM %.0f MB" % ("UTF-8" if mark else "ANSI", took, peak),
+                  flush=True)
+            assert not wrong, wrong
+            s.press(box, "OK")
+            s.wait_window()
+            assert answers(s)["count"] == 1, "the credit button alone"
+            assert proc.alive() and not s.reg_exists(VENDOR_KEY)
+            assert peak < 200, "VmHWM %.0f MB" % peak
+            s.stop_grinlet(proc)
     finally:
         if os.path.exists(ini):
             os.remove(ini)
@@ -611,18 +608,29 @@ def _quiet(fn):
 
 # --- the problem box of a deep folder ----------------------------------------------------------
 
-def test_deep_folder_box_fits(s):
+def deep_app(s, depth=205):
+    """Moves the scenario's program into a folder whose Windows path has more than depth
+    characters; returns the path of its Smileys folder as the program sees it."""
     deep = s.tmp
-    while len(harness.winpath(deep)) < 205:
+    while len(harness.winpath(deep)) < depth:
         deep = os.path.join(deep, "a deeper folder of smileys")
     s.app_dir = os.path.join(deep, "grinlet")
     s.smileys = os.path.join(s.app_dir, "Smileys")
     s.exe = os.path.join(s.app_dir, "grinlet.exe")
     s.reset_app()
-    folder = harness.winpath(s.smileys)
-    assert len(folder) > 200, len(folder)
-    for k in range(40):
+    return harness.winpath(s.smileys)
+
+
+def unreadable_pictures(s, n):
+    for k in range(n):
         write(os.path.join(s.smileys, "unreadable picture %02d.gif" % k), b"GIF89a" + bytes([k]) * 64)
+
+
+def check_deep_folder_box(s):
+    """The box for 40 unreadable pictures in a deep folder: on the screen, then the palette."""
+    folder = deep_app(s)
+    assert len(folder) > 200, len(folder)
+    unreadable_pictures(s, 40)
     proc = s.start(s.exe)
     kind, box = first_sight(s, proc)
     assert kind == "box"
@@ -634,6 +642,11 @@ def test_deep_folder_box_fits(s):
     s.wait_window()
     assert answers(s)["count"] == 34  # 33 records for 73 pictures
     assert proc.alive()
+    s.stop_grinlet(proc)
+
+
+def test_deep_folder_box_fits(s):
+    check_deep_folder_box(s)
 
 
 if __name__ == "__main__":
