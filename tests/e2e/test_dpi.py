@@ -126,7 +126,8 @@ def test_notepad_encodings(s):
         ("UTF-8, non-ASCII past 16 KB", "utf-8", late, 600),
         # Its first letters read as UTF-8 too ("\u00c3\u00a9" is the UTF-8 of "\u00e9");
         # the last record, 18 KB on, is not. (A plain ANSI file: test_keys.py.)
-        ("ANSI, UTF-8-like at the start", "cp1252", ["\u00c3\u00a9", "\u00c2\u00a3\u20ac\u2122"] + late, 600),
+        ("ANSI, UTF-8-like at the start", "cp1252",
+         ["\u00c3\u00a9", "\u00c2\u00a3\u20ac\u2122"] + late, 600),
     ]
     acp = ansi_code_page()
     assert acp == "cp1252", "the ANSI cases are written for Windows-1252, not %s" % acp
