@@ -448,7 +448,7 @@ def test_stored_option_types(s):
                 wrong.append("topmost %s" % w["topmost"])
             menu = open_menu(s, *label_end(s))
             marks = check_marks(s, menu)
-            s.key("Escape")
+            s.click(*PARK)  # the desktop: the menu closes, nothing chosen
             s.wait_no_menu()
             if marks != (on, on):
                 wrong.append("check marks (Transparency, Always On Top) %s" % (marks,))
