@@ -190,9 +190,9 @@ class Case:
 
 
 def run_case(s, case, target):
-    """Starts the broken set and checks the sound result; returns what went wrong and the
-    box's text (its first line left out) or None."""
-    wrong, told = [], None
+    """Starts the broken set and checks the sound result; returns what went wrong, the
+    box's text (its first line left out) or None, and the peak memory in MB."""
+    wrong, told, peak = [], None, 0
     proc = s.start(s.exe)
     try:
         kind, seen = first_sight(s, proc, case.timeout)
@@ -235,11 +235,12 @@ def run_case(s, case, target):
     except AssertionError as e:
         wrong.append(str(e))
     finally:
+        peak = proc.memory().get("VmHWM", 0)
         s.stop_grinlet(proc)
         for box in harness.probe("msgbox", APP_TITLE):
             if box["found"]:  # a box left behind would be taken for the next case's
                 s.press(box, "OK")
-    return wrong, told
+    return wrong, told, peak
 
 
 def run_table(s, cases):
@@ -251,11 +252,10 @@ def run_table(s, cases):
         s.reg_delete()
         case.make(s)
         start = time.monotonic()
-        wrong, told = run_case(s, case, target)
-        print("  %-20s %4.1f s  %s | %s" % (case.name, time.monotonic() - start,
-                                           "; ".join(wrong) if wrong else "ok",
-                                           "box: " + told if told is not None else "no box"),
-              flush=True)
+        wrong, told, peak = run_case(s, case, target)
+        print("  %-20s %4.1f s %4.0f MB  %s | %s" % (
+            case.name, time.monotonic() - start, peak, "; ".join(wrong) if wrong else "ok",
+            "box: " + told if told is not None else "no box"), flush=True)
         if case.known:
             known_fault(not wrong, "%s: %s" % (case.name, case.known))
         elif wrong:
@@ -382,6 +382,9 @@ def set_cases():
         Case("gif_1x1", third_gif(one_pixel), None, 34, [(2, wink)]),
         Case("gif_10000x10000", third_gif(constant_gif(10000, 10000)), ANY_BOX, 34, [(2, wink), (3, grin)],
              timeout=SLOW),
+        # Too large for memory: told as such, not a crash.
+        Case("gif_16000x16000", third_gif(constant_gif(16000, 16000)), ["03_wink.gif"], 34,
+             [(2, wink)], timeout=SLOW),
         Case("gif_297_frames", third_gif(animated), None, 34, [(2, wink), (3, grin)]),
         # Four characters end in ".gif": a picture, the first by name, with the first record.
         Case("named_.gif", named_dot_gif, [".gif: ", "1 picture could not be read", "only 33 of 34"],
