@@ -115,18 +115,20 @@ def convert(*args):
     subprocess.run(["convert", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def make_set(s, n, codes=None):
+def make_set(s, n):
     """A set of n pictures (copies of the shipped ones, the credit picture last) and n - 1
-    records, the k-th typing codes[k] (or "c<k+1>")."""
+    records, the k-th (from 1) typing "c<k>"."""
     names = sorted(s.pictures())
-    sources = [open(os.path.join(s.smileys, name), "rb").read() for name in names]
+    sources = []
+    for name in names:
+        with open(os.path.join(s.smileys, name), "rb") as f:
+            sources.append(f.read())
     for name in os.listdir(s.smileys):
         os.remove(os.path.join(s.smileys, name))
     for k in range(n - 1):
         write(os.path.join(s.smileys, "p%05d.gif" % k), sources[k % (len(sources) - 1)])
     write(os.path.join(s.smileys, "p%05d.gif" % (n - 1)), sources[-1])
-    codes = codes or ["c%d" % (k + 1) for k in range(n - 1)]
-    write(ini_path(s), ini_text([(codes[k], "smiley %d" % (k + 1)) for k in range(n - 1)]).encode())
+    write(ini_path(s), ini_text([("c%d" % k, "smiley %d" % k) for k in range(1, n)]).encode())
 
 
 # --- the sound result --------------------------------------------------------------------
@@ -332,7 +334,8 @@ def third_gif(content):
 
 
 def truncated(path):
-    return open(path, "rb").read()[:40]
+    with open(path, "rb") as f:
+        return f.read(40)
 
 
 def png_inside(path):
