@@ -27,6 +27,7 @@ SETTINGS_KEY = r"HKCU\Software\Quorvane\Grinlet 2.0"
 VENDOR_KEY = r"HKCU\Software\Quorvane"
 TARGET_TITLE = "Grinlet Target"
 DESKTOP_TITLE = "shell - Wine desktop"
+DPI_KEY = r"HKCU\Control Panel\Desktop"  # LogPixels there: the resolution of new processes
 
 # Waits poll; these are upper bounds for a slow two-core machine, not expected times.
 TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "10"))
@@ -182,6 +183,16 @@ class Proc:
         wait_for(lambda: not self.alive(), timeout, "%s to end" % self.name)
         return self.popen.returncode
 
+    def memory(self):
+        """{"VmHWM": MB, "VmRSS": MB, ...} of the running process (Linux counts Wine's own
+        mappings too), or {} once it has ended."""
+        try:
+            with open("/proc/%d/status" % self.pid) as f:
+                return {k: int(v.split()[0]) / 1024.0 for k, v in
+                        (line.split(":", 1) for line in f) if v.strip().endswith("kB")}
+        except (OSError, ValueError):
+            return {}
+
     def stop(self):
         if not self.alive():
             return
@@ -246,6 +257,8 @@ class Scenario:
             self.reset_app()
         self._end_leftovers()
         self.reg_delete(VENDOR_KEY)
+        # A resolution left by an aborted high-dpi run: the scenarios are written for 96.
+        wine_cmd("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
 
     def reset_app(self):
         """A fresh copy of dist/grinlet in app_dir (the smiley set as shipped)."""
@@ -365,6 +378,10 @@ class Scenario:
         """count and centres [[x,y]...] of the tray icons, right to left."""
         return probe("tray")[0]
 
+    def workarea(self):
+        """work [l,t,r,b], screen [w,h] and dpi [x,y], as a program started now sees them."""
+        return probe("workarea")[0]
+
     # acting
     def activate(self, title):
         r = probe("activate", title)
@@ -431,6 +448,33 @@ class Scenario:
 
     def reg_delete(self, key=VENDOR_KEY):
         wine_cmd("reg", "delete", key, "/f")
+
+    def reg_raw(self, value, kind, data=b"", key=SETTINGS_KEY):
+        """Stores the bytes as they are under a type number (REG_SZ 1, REG_EXPAND_SZ 2,
+        REG_BINARY 3, REG_DWORD 4, REG_MULTI_SZ 7, REG_QWORD 11, ...), as `reg add` cannot."""
+        assert key.startswith("HKCU\\"), key
+        with tempfile.NamedTemporaryFile(suffix=".bin", delete=False) as f:
+            f.write(data)
+        try:
+            rc, _ = wine_cmd(os.path.join(TOOLS, "regraw.exe"), "set", key[5:], value, str(kind),
+                             "@" + winpath(f.name))
+        finally:
+            os.remove(f.name)
+        assert rc == 0, "regraw set %s %s failed" % (key, value)
+
+    def reg_values(self, key=SETTINGS_KEY):
+        """{value: (type number, bytes)} of the key, or None when it is missing."""
+        assert key.startswith("HKCU\\"), key
+        rc, out = wine_cmd(os.path.join(TOOLS, "regraw.exe"), "dump", key[5:])
+        if rc != 0:
+            return None
+        values = [json.loads(line) for line in out.splitlines() if line.strip()]
+        return {v["name"]: (v["type"], bytes.fromhex(v["hex"])) for v in values}
+
+    def reg_listing(self, key=VENDOR_KEY):
+        """Every value under the key and its subkeys as `reg query /s` prints them, or None."""
+        rc, out = wine_cmd("reg", "query", key, "/s")
+        return [line.rstrip() for line in out.splitlines() if line.strip()] if rc == 0 else None
 
     # evidence
     def screenshot(self, label=None):

@@ -14,11 +14,16 @@
 //   activate <title> [class]     make it the foreground window; waits up to 3 s
 //   close <title> [class]        post WM_CLOSE to the first match
 //   terminate <title> [class]    end the process that owns the first match
+//   workarea                     the screen, the work area and this process's dpi
+//   untray <title> [class]       take the match's tray icon away, as a restarting shell does
+//   broadcast <message>          send a registered message to every top-level window
+//   command <id> <title> [class] post WM_COMMAND id from its toolbar, as a button click
 //
 // A <title> of "*" matches any title (then give a class).
 // Exit code: 0 on success, 1 when the window was not found, 2 on bad usage.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -464,11 +469,92 @@ int CmdTerminate(HWND h) {
   return ok ? 0 : 1;
 }
 
+// The screen as programs started now see it: LogPixels applies to each new process.
+int CmdWorkArea() {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  HDC screen = GetDC(nullptr);
+  const int dx = GetDeviceCaps(screen, LOGPIXELSX), dy = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  Obj o;
+  o.Bool("found", true).Rect("work", work);
+  o.Raw("screen", Pair(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  o.Raw("dpi", Pair(dx, dy));
+  o.Print();
+  return 0;
+}
+
+// The shell forgets every icon when it restarts. Icons are known to it by window and id,
+// and the id is the program's own choice: find it in the program's memory, in the
+// notification record that names the window (cbSize, hWnd, uID, ...), then take the
+// icon away as the shell's restart would.
+int CmdUntray(HWND h) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  if (!process) return NotFound();
+  const DWORD sizes[] = {88, 152, 488, 504, 936, 952, 956};  // the record's sizes by version
+  const DWORD window = DWORD(UINT_PTR(h));
+  std::vector<DWORD> ids;
+  MEMORY_BASIC_INFORMATION info;
+  for (char* at = nullptr; VirtualQueryEx(process, at, &info, sizeof info) == sizeof info;
+       at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+    if (info.State != MEM_COMMIT || (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) ||
+        !(info.Protect & (PAGE_READWRITE | PAGE_WRITECOPY)))
+      continue;
+    std::vector<DWORD> words(info.RegionSize / 4);
+    SIZE_T got = 0;
+    if (!ReadProcessMemory(process, info.BaseAddress, words.data(), words.size() * 4, &got)) continue;
+    for (size_t i = 0; i + 2 < got / 4; ++i) {
+      if (words[i + 1] != window) continue;
+      for (DWORD size : sizes)
+        if (words[i] == size) ids.push_back(words[i + 2]);
+    }
+  }
+  CloseHandle(process);
+  bool ok = false;
+  DWORD removed = 0;
+  for (DWORD id : ids) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = h;
+    data.uID = id;
+    if (Shell_NotifyIconW(NIM_DELETE, &data)) {
+      ok = true;
+      removed = id;
+      break;
+    }
+  }
+  Obj().Bool("ok", ok).Int("uid", removed).Int("candidates", int(ids.size())).Print();
+  return ok ? 0 : 1;
+}
+
+// What a shell does when its notification area has been made anew.
+int CmdBroadcast(const wchar_t* name) {
+  const UINT message = RegisterWindowMessageW(name);
+  const bool ok = message && SendNotifyMessageW(HWND_BROADCAST, message, 0, 0);
+  Obj().Bool("ok", ok).Int("message", message).Print();
+  return ok ? 0 : 1;
+}
+
+// As a click on a button: the toolbar tells its parent by WM_COMMAND, lParam itself.
+int CmdCommand(HWND top, int id) {
+  HWND tb = nullptr;
+  for (HWND c : Descendants(top))
+    if (ClassOf(c) == TOOLBARCLASSNAMEW) {
+      tb = c;
+      break;
+    }
+  const bool ok = tb && PostMessageW(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(tb));
+  Obj().Bool("ok", ok).Print();
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: probe.exe list|window|children|toolbar|msgbox|foreground|tray|activate|close|terminate ...\n");
+    fprintf(stderr, "usage: probe.exe list|window|children|toolbar|msgbox|foreground|tray|activate|close|terminate|workarea|untray|broadcast|command ...\n");
     return 2;
   }
   std::wstring cmd = argv[1];
@@ -492,6 +578,14 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"menu") return CmdMenu();
+  if (cmd == L"workarea") return CmdWorkArea();
+  if (cmd == L"broadcast" && argc > 2) return CmdBroadcast(argv[2]);
+  if (cmd == L"command" && argc > 3) {
+    // The number first, then the window as for the other commands.
+    HWND h = FindFirst(argc - 1, argv + 1);
+    if (!h) return NotFound();
+    return CmdCommand(h, _wtoi(argv[2]));
+  }
   if (cmd == L"ink") return CmdInk(argc, argv);
   if (argc < 3) return 2;
   if (cmd == L"window") {
@@ -507,6 +601,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"toolbar") return CmdToolbar(h);
+  if (cmd == L"untray") return CmdUntray(h);
   if (cmd == L"activate") return CmdActivate(h);
   if (cmd == L"close") {
     PostMessageW(h, WM_CLOSE, 0, 0);

@@ -1,0 +1,659 @@
+"""Hostile input, end to end: broken smiley sets and pictures, stored options of every
+registry type, clicks, a close and a second start while a large set loads, the shell
+losing the tray icon, a 700 MB Configuration.ini and the problem box of a deep folder.
+
+Whatever comes, the sound result is the same: one box (caption "Grinlet") that names the
+file and what is wrong with it, then a palette that shows and answers, no smiley typing
+the code of another picture, the process alive, and nothing written to the registry at
+start-up."""
+import os
+import random
+import shutil
+import struct
+import subprocess
+import time
+
+import harness
+from harness import APP_TITLE, PALETTE_TITLE, VENDOR_KEY
+from test_menu import check_marks, label_end, open_menu
+
+CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+TRAY_FORM_TITLE = "Sys Tray Interface"
+TICK = 0.7  # the palette records the foreground window every 500 ms
+SLOW = 60   # bound for the loads of large inputs
+PARK = (900, 150)  # clear of the palette, the target and the boxes
+
+
+def known_fault(ok, what):
+    """A fault of the program that is known and reported: noted, not failed. Once it is
+    fixed the note says so, and the check should become a plain assert."""
+    print("  %s known fault: %s" % ("XPASS (fixed? make it an assert)" if ok else "XFAIL", what),
+          flush=True)
+
+
+# --- fixtures ------------------------------------------------------------------------------
+
+def constant_gif(width, height, rgb=(255, 0, 0)):
+    """A GIF of one colour at any size up to 65535 square, LZW-coded as giflib codes it:
+    runs of 1, 2, 3, ... pixels and a clear code whenever the table is full. ImageMagick
+    will not make a 10,000 x 10,000 picture within its default limits."""
+    out = bytearray()
+    acc = nbits = 0
+
+    def put(code, size):
+        nonlocal acc, nbits
+        acc |= code << nbits
+        nbits += size
+        while nbits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            nbits -= 8
+
+    clear, end = 4, 5
+    size, next_code, limit = 3, 6, 8
+    put(clear, size)
+    remaining, longest = width * height, 1
+    while remaining:
+        take = min(longest, remaining)
+        put(0 if take == 1 else take + 4, size)  # the run of n >= 2 pixels is code n + 4
+        if next_code >= limit and size < 12:
+            size += 1
+            limit <<= 1
+        remaining -= take
+        if not remaining:
+            break
+        if next_code >= 4095:
+            put(clear, size)
+            size, next_code, limit, longest = 3, 6, 8, 1
+        else:
+            next_code += 1
+            longest += 1
+    put(end, size)
+    if nbits:
+        out.append(acc & 0xFF)
+    data = bytes(out)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255))
+    head = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x91, 0, 0)
+    colours = bytes(rgb) + b"\0\0\0" + b"\xff\xff\xff" + b"\0\0\xff"
+    image = b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0)
+    return head + colours + image + b"\x02" + blocks + b"\x00\x3b"
+
+
+def ini_path(s):
+    return os.path.join(s.smileys, "Configuration.ini")
+
+
+def records(s):
+    """[(code, description)] of the shipped Configuration.ini."""
+    with open(ini_path(s), "rb") as f:
+        lines = f.read().decode("cp1252").split("\r\n")
+    return [(lines[i], lines[i + 1]) for i in range(0, len(lines) - 2, 3)]
+
+
+def ini_text(recs):
+    return "".join("%s\r\n%s\r\n\r\n" % r for r in recs)
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def picture(s, k):
+    """Path of the k-th picture (from 0) in name order."""
+    return os.path.join(s.smileys, sorted(s.pictures())[k])
+
+
+def keep_pictures(s, n):
+    """Leaves the first n pictures and the credit picture."""
+    names = sorted(s.pictures())
+    for name in names[n:-1]:
+        os.remove(os.path.join(s.smileys, name))
+
+
+def convert(*args):
+    subprocess.run(["convert", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def make_set(s, n):
+    """A set of n pictures (copies of the shipped ones, the credit picture last) and n - 1
+    records, the k-th (from 1) typing "c<k>"."""
+    names = sorted(s.pictures())
+    sources = []
+    for name in names:
+        with open(os.path.join(s.smileys, name), "rb") as f:
+            sources.append(f.read())
+    for name in os.listdir(s.smileys):
+        os.remove(os.path.join(s.smileys, name))
+    for k in range(n - 1):
+        write(os.path.join(s.smileys, "p%05d.gif" % k), sources[k % (len(sources) - 1)])
+    write(os.path.join(s.smileys, "p%05d.gif" % (n - 1)), sources[-1])
+    write(ini_path(s), ini_text([("c%d" % k, "smiley %d" % k) for k in range(1, n)]).encode())
+
+
+# --- the sound result --------------------------------------------------------------------
+
+ANY_BOX = "box or none"  # either is sound, as long as a box names the file
+
+
+def first_sight(s, proc, timeout=harness.TIMEOUT):
+    """Waits for what the start shows first: ("box", box) or ("palette", window)."""
+    def seen():
+        assert proc.alive(), "grinlet.exe ended (exit code %s)" % proc.popen.returncode
+        box = next((b for b in harness.probe("msgbox", APP_TITLE) if b["found"]), None)
+        if box:
+            return "box", box
+        w = s.window()
+        if w and w["visible"]:
+            return "palette", w
+    return harness.wait_for(seen, timeout, "a box or the palette")
+
+
+def off_screen(s, box):
+    """What of the box lies outside the screen: the box, its texts and its buttons."""
+    w, h = s.workarea()["screen"]
+    parts = [("box", box["rect"])] + [("button " + b["text"], b["rect"]) for b in box["buttons"]]
+    parts += [("text %r" % c["text"][:20], c["rect"]) for c in harness.probe("children", APP_TITLE, "#32770")
+              if c["class"] == "Static" and c["visible"] and c["text"]]
+    return ["%s at %s" % (name, r) for name, r in parts
+            if r[0] < 0 or r[1] < 0 or r[2] > w or r[3] > h or r[2] <= r[0] or r[3] <= r[1]]
+
+
+def answers(s):
+    """The palette reads back its title (the probe gives up on a hung window) and its toolbar."""
+    w = s.window()
+    assert w and w["title"] == PALETTE_TITLE, "the palette does not answer: %s" % w
+    return s.toolbar()
+
+
+def check_box(s, box, fragments, label):
+    """The problem box: caption, what it names, one OK button, inside the screen."""
+    wrong = []
+    if box["caption"] != APP_TITLE:
+        wrong.append("caption %r" % box["caption"])
+    missing = [f for f in fragments if f not in box["text"]]
+    if missing:
+        wrong.append("box text lacks %s: %r" % (missing, box["text"]))
+    if [b["text"].replace("&", "") for b in box["buttons"]] != ["OK"]:
+        wrong.append("buttons %s" % [b["text"] for b in box["buttons"]])
+    wrong += off_screen(s, box)
+    s.screenshot(label)
+    return wrong
+
+
+class Case:
+    """make(s) breaks the set; box: the fragments the box must hold (None: no box, ANY_BOX:
+    either); buttons: the toolbar's count; typed: (button from 0, its text) clicked in turn;
+    known: a known fault of the program that makes the case fail."""
+
+    def __init__(self, name, make, box=None, buttons=34, typed=(), known=None, timeout=harness.TIMEOUT):
+        self.name, self.make, self.box, self.buttons = name, make, box, buttons
+        self.typed, self.known, self.timeout = typed, known, timeout
+
+
+def run_case(s, case, target):
+    """Starts the broken set and checks the sound result; returns what went wrong, the
+    box's text (its first line left out) or None, and the peak memory in MB."""
+    wrong, told, peak = [], None, 0
+    proc = s.start(s.exe)
+    try:
+        kind, seen = first_sight(s, proc, case.timeout)
+        if kind == "box":
+            told = " ".join(seen["text"].split("\n")[1:]).strip()
+            if case.box is None:
+                wrong.append("unexpected box: %r" % seen["text"])
+            else:
+                fragments = [] if case.box == ANY_BOX else case.box
+                wrong += check_box(s, seen, fragments, case.name)
+                if case.box == ANY_BOX and not any(
+                        n in seen["text"] for n in ("Configuration.ini", ".gif", "Smileys")):
+                    wrong.append("the box names no file: %r" % seen["text"])
+            s.press(seen, "OK")
+            s.wait_window(PALETTE_TITLE)
+        elif case.box not in (None, ANY_BOX):
+            wrong.append("no box; expected one with %s" % case.box)
+        if any(b["found"] for b in harness.probe("msgbox", APP_TITLE)):
+            wrong.append("a second box")
+        bar = answers(s)
+        if case.buttons is not None and bar["count"] != case.buttons:
+            wrong.append("%d buttons, expected %d" % (bar["count"], case.buttons))
+        if s.reg_exists(VENDOR_KEY):
+            wrong.append("the start wrote %s" % s.reg_listing())
+        if case.typed and not wrong:
+            target.activate()
+            time.sleep(TICK)
+            sent, expected = target.text(), ""
+            for k, text in case.typed:
+                s.click_rect(bar["buttons"][k]["rect"])
+                expected += text
+                try:
+                    target.wait_text(sent + expected)
+                except AssertionError:
+                    wrong.append("button %d typed %r, expected %r" % (
+                        k, target.text()[len(sent):][-60:], expected[-60:]))
+                    break
+        if not proc.alive():
+            wrong.append("grinlet.exe ended (exit code %s)" % proc.popen.returncode)
+    except AssertionError as e:
+        wrong.append(str(e))
+    finally:
+        peak = proc.memory().get("VmHWM", 0)
+        s.stop_grinlet(proc)
+        for box in harness.probe("msgbox", APP_TITLE):
+            if box["found"]:  # a box left behind would be taken for the next case's
+                s.press(box, "OK")
+    return wrong, told, peak
+
+
+def run_table(s, cases):
+    s.move(*PARK)
+    target = s.start_target()
+    failed = []
+    for case in cases:
+        s.reset_app()
+        s.reg_delete()
+        case.make(s)
+        start = time.monotonic()
+        wrong, told, peak = run_case(s, case, target)
+        print("  %-20s %4.1f s %4.0f MB  %s | %s" % (
+            case.name, time.monotonic() - start, peak, "; ".join(wrong) if wrong else "ok",
+            "box: " + told if told is not None else "no box"), flush=True)
+        if case.known:
+            known_fault(not wrong, "%s: %s" % (case.name, case.known))
+        elif wrong:
+            failed.append("%s: %s" % (case.name, "; ".join(wrong)))
+    assert not failed, "\n".join(failed)
+
+
+# --- broken smiley sets ------------------------------------------------------------------
+
+def no_folder(s):
+    shutil.rmtree(s.smileys)
+
+
+def empty_folder(s):
+    for name in os.listdir(s.smileys):
+        os.remove(os.path.join(s.smileys, name))
+
+
+def no_ini(s):
+    os.remove(ini_path(s))
+
+
+def empty_ini(s):
+    write(ini_path(s), b"")
+
+
+def fewer_records(s):
+    write(ini_path(s), ini_text(records(s)[:5]).encode())
+
+
+def more_records(s):
+    keep_pictures(s, 10)  # ten smileys; the file keeps its 33 records
+
+
+def code_line(length):
+    def make(s):
+        recs = records(s)
+        recs[0] = ("x" * length, recs[0][1])
+        write(ini_path(s), ini_text(recs).encode())
+    return make
+
+
+def garbage_ini(size):
+    def make(s):
+        write(ini_path(s), random.Random(size).randbytes(size))
+    return make
+
+
+def utf16_odd_length(s):
+    recs = records(s)
+    recs[0] = ("\u00e9:)", recs[0][1])
+    write(ini_path(s), b"\xff\xfe" + ini_text(recs).encode("utf-16-le") + b"A")
+
+
+def utf8_invalid(s):
+    recs = records(s)
+    data = ini_text(recs).encode("utf-8")
+    # A byte that is never UTF-8 and a sequence cut short by the line end, in the first code.
+    write(ini_path(s), b"\xef\xbb\xbf" + b"\xff:)\xc3" + data[len(recs[0][0]):])
+
+
+def ini_folder(s):
+    os.remove(ini_path(s))
+    os.mkdir(ini_path(s))
+
+
+def third_gif(content):
+    def make(s):
+        path = picture(s, 2)
+        data = content(path) if callable(content) else content
+        if data is not None:
+            write(path, data)
+    return make
+
+
+def truncated(path):
+    with open(path, "rb") as f:
+        return f.read(40)
+
+
+def png_inside(path):
+    convert(path, "png:" + path)
+
+
+def one_pixel(path):
+    convert("-size", "1x1", "xc:red", "gif:" + path)
+
+
+def animated(path):
+    frames = [p for p in sorted(os.listdir(os.path.dirname(path))) if p.endswith(".gif")][:33]
+    convert("-delay", "4", *[os.path.join(os.path.dirname(path), f) for f in frames],
+            "-duplicate", "8,0--1", "-loop", "0", "gif:" + path + ".tmp")  # 297 frames
+    os.replace(path + ".tmp", path)
+
+
+def named_dot_gif(s):
+    write(os.path.join(s.smileys, ".gif"), b"")
+
+
+def folder_named_gif(s):
+    os.mkdir(os.path.join(s.smileys, "zz_folder.gif"))
+    os.mkdir(os.path.join(s.smileys, "00_folder.gif"))
+
+
+def set_cases():
+    smile, sad, wink, grin = ":)", ":(", ";)", ":D"
+    return [
+        Case("no_folder", no_folder, ["Smileys", "missing"], 1, [(0, CREDIT_TYPED)]),
+        Case("empty_folder", empty_folder, ["Configuration.ini is missing"], 1),
+        Case("no_ini", no_ini, ["Configuration.ini is missing"], 1, [(0, CREDIT_TYPED)]),
+        Case("empty_ini", empty_ini, ["Configuration.ini", "only 0 of 33"], 1),
+        Case("fewer_records", fewer_records, ["Configuration.ini", "only 5 of 33"], 6,
+             [(0, smile), (4, ":-P"), (5, CREDIT_TYPED)]),
+        Case("more_records", more_records, None, 11, [(0, smile), (9, "B-)"), (10, CREDIT_TYPED)]),
+        Case("code_32768", code_line(32768), ["01_smile.gif", "32768 characters"], 34, [(0, ""), (1, sad)]),
+        Case("code_1mb", code_line(1 << 20), ["01_smile.gif", "1048576 characters"], 34, [(0, ""), (1, sad)]),
+        Case("garbage_ini_3kb", garbage_ini(3000), ["Configuration.ini"], None),
+        Case("garbage_ini_1mb", garbage_ini(1 << 20), ANY_BOX, None),
+        Case("utf16_odd_length", utf16_odd_length, None, 34, [(0, "\u00e9:)"), (32, ":-?")]),
+        Case("utf8_invalid", utf8_invalid, None, 34, [(0, "\ufffd:)\ufffd"), (1, sad)]),
+        Case("ini_is_folder", ini_folder, ["Configuration.ini", "folder"], 1),
+        Case("gif_empty", third_gif(b""), ["03_wink.gif"], 34, [(2, wink), (3, grin)]),
+        Case("gif_truncated", third_gif(truncated), ["03_wink.gif"], 34, [(2, wink), (3, grin)]),
+        Case("gif_is_png", third_gif(png_inside), ANY_BOX, 34, [(2, wink), (3, grin)]),
+        Case("gif_1x1", third_gif(one_pixel), None, 34, [(2, wink)]),
+        Case("gif_10000x10000", third_gif(constant_gif(10000, 10000)), ANY_BOX, 34, [(2, wink), (3, grin)],
+             timeout=SLOW),
+        # Too large for memory: told as such, not a crash.
+        Case("gif_16000x16000", third_gif(constant_gif(16000, 16000)), ["03_wink.gif"], 34,
+             [(2, wink)], timeout=SLOW),
+        Case("gif_297_frames", third_gif(animated), None, 34, [(2, wink), (3, grin)]),
+        # Four characters end in ".gif": a picture, the first by name, with the first record.
+        Case("named_.gif", named_dot_gif, [".gif: ", "1 picture could not be read", "only 33 of 34"],
+             34, [(0, smile), (1, sad), (33, CREDIT_TYPED)]),
+        Case("folders_named_.gif", folder_named_gif, None, 34, [(0, smile), (33, CREDIT_TYPED)]),
+    ]
+
+
+def test_broken_sets(s):
+    run_table(s, set_cases())
+
+
+# --- stored options of every registry type --------------------------------------------------
+
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+REG_NONE, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD = 0, 1, 2, 3, 4, 7, 11
+
+# (what, type, bytes, the option reads as on[, known fault]). Only a string that says
+# "False" turns an option off; every other value, of any type, keeps the default, on.
+OPTION_VALUES = [
+    ("REG_DWORD 0", REG_DWORD, struct.pack("<I", 0), True),
+    ("REG_DWORD 1", REG_DWORD, struct.pack("<I", 1), True),
+    ("REG_QWORD 0", REG_QWORD, struct.pack("<Q", 0), True),
+    ("REG_BINARY of 'False'", REG_BINARY, utf16("False\0"), True),
+    ("REG_BINARY empty", REG_BINARY, b"", True),
+    ("REG_MULTI_SZ 'False'", REG_MULTI_SZ, utf16("False\0\0"), True),
+    ("REG_EXPAND_SZ 'False'", REG_EXPAND_SZ, utf16("False\0"), True),
+    ("REG_NONE 'False'", REG_NONE, utf16("False\0"), True),
+    ("REG_SZ empty", REG_SZ, utf16("\0"), True),
+    ("REG_SZ of no bytes", REG_SZ, b"", True),
+    ("REG_SZ 'junk'", REG_SZ, utf16("junk\0"), True),
+    ("REG_SZ '0'", REG_SZ, utf16("0\0"), True),
+    ("REG_SZ 'False '", REG_SZ, utf16("False \0"), True),
+    ("REG_SZ 100,000 x", REG_SZ, utf16("x" * 100000 + "\0"), True),
+    ("REG_SZ 'fALSE'", REG_SZ, utf16("fALSE\0"), False),
+    ("REG_SZ 'False' unended", REG_SZ, utf16("False"), False),
+    # A string ends at its first terminator (regedit and `reg query` show "False"); bytes
+    # a sloppy writer left after it are no part of it.
+    ("REG_SZ 'False', junk after", REG_SZ, utf16("False\0junk\0"), False,
+     "a REG_SZ is read past its first terminator: 'False' then junk keeps the option on"),
+]
+
+
+def test_stored_option_types(s):
+    s.move(*PARK)
+    failed = []
+    for what, kind, data, on, *known in OPTION_VALUES:
+        s.reg_delete()
+        for option in ("Transparency", "AlwaysOnTop"):
+            s.reg_raw(option, kind, data)
+        before, listing = s.reg_values(), s.reg_listing()
+        proc = s.start(s.exe)
+        wrong = []
+        try:
+            kind_seen, seen = first_sight(s, proc)
+            if kind_seen == "box":
+                wrong.append("a box: %r" % seen["text"])
+                s.press(seen, "OK")
+            w = s.wait_window(PALETTE_TITLE)
+            if w["topmost"] != on:
+                wrong.append("topmost %s" % w["topmost"])
+            menu = open_menu(s, *label_end(s))
+            marks = check_marks(s, menu)
+            s.click(*PARK)  # the desktop: the menu closes, nothing chosen
+            s.wait_no_menu()
+            if marks != (on, on):
+                wrong.append("check marks (Transparency, Always On Top) %s" % (marks,))
+            answers(s)
+            after = s.reg_values()
+            if after != before or s.reg_listing() != listing:
+                wrong.append("the registry changed: %s" % s.reg_listing())
+        except AssertionError as e:
+            wrong.append(str(e))
+        finally:
+            s.stop_grinlet(proc)
+        print("  %-26s %s" % (what, "; ".join(wrong) if wrong else "ok"), flush=True)
+        if known:
+            known_fault(not wrong, known[0])
+        elif wrong:
+            failed.append("%s: %s" % (what, "; ".join(wrong)))
+    assert not failed, "\n".join(failed)
+
+
+# --- while a large set loads -----------------------------------------------------------------
+
+def in_tray(s):
+    w = s.window()
+    return w and not w["visible"] and s.tray()["count"] == 1
+
+
+def test_events_while_loading(s):
+    n = 4000
+    make_set(s, n)
+    s.move(*PARK)
+    target = s.start_target()
+    time.sleep(TICK)
+    proc = s.start(s.exe)
+    hidden = harness.wait_for(lambda: s.window(), what="the palette window, hidden while it loads")
+    assert not hidden["visible"]
+    # A click on its first button (as the toolbar reports one) and a real one where it will
+    # show, a close, and a second start: all before the set is in.
+    harness.probe("command", 1001, PALETTE_TITLE)
+    l, t, r, b = hidden["rect"]
+    s.click(l + 20, t + 40)
+    s.close()
+    still = s.window()
+    assert not still["visible"], "the set loaded before the close came: make it larger"
+    second = s.start(s.exe, name="second grinlet")
+    box = s.msgbox(APP_TITLE)
+    assert box["text"] == "An Instance of Grinlet 2.0 is already running.", box["text"]
+    s.screenshot("second-start")
+    s.press(box, "OK")
+    assert second.wait() == 0
+    assert not s.window()["visible"] and s.tray()["count"] == 0, (
+        "the set was in before the second start ended")
+
+    # Loaded: in the tray, and never both shown and in the tray on the way.
+    both = []
+
+    def settled():
+        assert proc.alive(), "grinlet.exe ended"
+        w, icons = s.window(), s.tray()["count"]
+        if w["visible"] and icons:
+            both.append((w["visible"], icons))
+        return not w["visible"] and icons == 1
+    harness.wait_for(settled, SLOW, "the loaded palette in the tray")
+    assert s.toolbar()["count"] == n, "in the tray before the set was in"
+    assert in_tray(s) and not both, both
+    assert len(harness.probe("window", TRAY_FORM_TITLE)) == 1
+    assert target.text() == "", "typed while loading: %r" % target.text()
+    assert not s.reg_exists(VENDOR_KEY)
+    s.screenshot("in-tray")
+
+    x, y = s.tray()["centres"][0]
+    s.click(x, y, button=1, repeat=2)
+    w = s.wait_window()
+    harness.wait_for(lambda: s.tray()["count"] == 0, what="the icon to go")
+    bar = s.toolbar()
+    assert bar["count"] == n
+    target.activate()
+    time.sleep(TICK)
+    s.click_rect(bar["buttons"][0]["rect"])
+    target.wait_text("c1")
+
+
+# --- the shell restarts ----------------------------------------------------------------------
+
+def test_shell_loses_the_icon(s):
+    s.reg_set("Transparency", "False")
+    proc = s.start_grinlet()
+    # Shown, not in the tray: the shell's news adds no icon.
+    assert harness.probe("broadcast", "TaskbarCreated")[0]["ok"]
+    time.sleep(1)
+    assert s.tray()["count"] == 0 and s.window()["visible"]
+
+    s.close()
+    harness.wait_for(lambda: in_tray(s), what="the palette in the tray")
+    # The shell forgets the icon, as when it restarts, then tells every window it is back.
+    assert harness.probe("untray", TRAY_FORM_TITLE)[0]["ok"], "could not take the icon away"
+    harness.wait_for(lambda: s.tray()["count"] == 0, what="the icon to go")
+    assert harness.probe("broadcast", "TaskbarCreated")[0]["ok"]
+    harness.wait_for(lambda: s.tray()["count"] == 1, what="the icon back")
+    # Told again with the icon in place: still one.
+    harness.probe("broadcast", "TaskbarCreated")
+    time.sleep(1)
+    assert s.tray()["count"] == 1
+    s.screenshot("icon-back")
+
+    x, y = s.tray()["centres"][0]
+    s.click(x, y, button=1, repeat=2)
+    s.wait_window()
+    harness.wait_for(lambda: s.tray()["count"] == 0, what="the icon to go after the restore")
+    assert proc.alive()
+
+
+# --- a 700 MB Configuration.ini ----------------------------------------------------------------
+
+def test_700mb_ini(s):
+    ini = ini_path(s)
+    size = 700 << 20
+    try:
+        for mark in (b"", b"\xef\xbb\xbf"):  # read as ANSI, and as UTF-8 character by character
+            # One line: a code, a megabyte of text, then zeros to 700 MB (a sparse file).
+            with open(ini, "wb") as f:
+                f.write(mark + b":-)" + b"x" * (1 << 20))
+                f.truncate(size)
+            proc = s.start(s.exe)
+            start = time.monotonic()
+            peak = 0.0
+
+            def seen():
+                nonlocal peak
+                peak = max(peak, proc.memory().get("VmHWM", 0))
+                return first_sight(s, proc, 1)
+            kind, box = harness.wait_for(lambda: _quiet(seen), SLOW, "the box of the 700 MB file")
+            took = time.monotonic() - start
+            assert kind == "box", "no box for a 700 MB line"
+            wrong = check_box(s, box, ["Configuration.ini", "only 0 of 33"], "box")
+            peak = max(peak, proc.memory().get("VmHWM", 0))
+            print("  %s: box after %.1f s, VmHWM %.0f MB" % ("UTF-8" if mark else "ANSI", took, peak),
+                  flush=True)
+            assert not wrong, wrong
+            s.press(box, "OK")
+            s.wait_window()
+            assert answers(s)["count"] == 1, "the credit button alone"
+            assert proc.alive() and not s.reg_exists(VENDOR_KEY)
+            assert peak < 200, "VmHWM %.0f MB" % peak
+            s.stop_grinlet(proc)
+    finally:
+        if os.path.exists(ini):
+            os.remove(ini)
+
+
+def _quiet(fn):
+    """fn(), or None while it times out."""
+    try:
+        return fn()
+    except harness.Timeout:
+        return None
+
+
+# --- the problem box of a deep folder ----------------------------------------------------------
+
+def deep_app(s, depth=205):
+    """Moves the scenario's program into a folder whose Windows path has more than depth
+    characters; returns the path of its Smileys folder as the program sees it."""
+    deep = s.tmp
+    while len(harness.winpath(deep)) < depth:
+        deep = os.path.join(deep, "a deeper folder of smileys")
+    s.app_dir = os.path.join(deep, "grinlet")
+    s.smileys = os.path.join(s.app_dir, "Smileys")
+    s.exe = os.path.join(s.app_dir, "grinlet.exe")
+    s.reset_app()
+    return harness.winpath(s.smileys)
+
+
+def unreadable_pictures(s, n):
+    for k in range(n):
+        write(os.path.join(s.smileys, "unreadable picture %02d.gif" % k), b"GIF89a" + bytes([k]) * 64)
+
+
+def check_deep_folder_box(s):
+    """The box for 40 unreadable pictures in a deep folder: on the screen, then the palette."""
+    folder = deep_app(s)
+    assert len(folder) > 200, len(folder)
+    unreadable_pictures(s, 40)
+    proc = s.start(s.exe)
+    kind, box = first_sight(s, proc)
+    assert kind == "box"
+    wrong = check_box(s, box, ["40 pictures could not be read", "unreadable picture 00.gif"], "box")
+    lines = box["text"].count("\n") + 1
+    print("  folder of %d characters: box %s, %d lines" % (len(folder), box["rect"], lines), flush=True)
+    assert not wrong, wrong
+    s.press(box, "OK")
+    s.wait_window()
+    assert answers(s)["count"] == 34  # 33 records for 73 pictures
+    assert proc.alive()
+    s.stop_grinlet(proc)
+
+
+def test_deep_folder_box_fits(s):
+    check_deep_folder_box(s)
+
+
+if __name__ == "__main__":
+    harness.main(globals())
