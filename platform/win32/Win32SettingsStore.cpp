@@ -38,8 +38,9 @@ std::u16string Win32SettingsStore::GetSetting(const std::u16string& app,
                          reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS ||
       type != REG_SZ)
     return defaultValue;
-  std::size_t length = got / sizeof(wchar_t);
-  while (length > 0 && buffer[length - 1] == L'\0') --length;
+  // The text ends at its first terminator, as every reader of the registry shows it.
+  std::size_t length = 0;
+  while (length < got / sizeof(wchar_t) && buffer[length] != L'\0') ++length;
   return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), length);
 }
 

@@ -429,8 +429,7 @@ OPTION_VALUES = [
     ("REG_SZ 'False' unended", REG_SZ, utf16("False"), False),
     # A string ends at its first terminator (regedit and `reg query` show "False"); bytes
     # a sloppy writer left after it are no part of it.
-    ("REG_SZ 'False', junk after", REG_SZ, utf16("False\0junk\0"), False,
-     "a REG_SZ is read past its first terminator: 'False' then junk keeps the option on"),
+    ("REG_SZ 'False', junk after", REG_SZ, utf16("False\0junk\0"), False),
 ]
 
 

@@ -87,10 +87,13 @@ TEST_F(ServicesSettings, ValuesOfOtherTypesReadAsTheDefault) {
   ::RegSetValueExW(key, L"Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("T\0r\0"), 4);
   // A string written without its terminator still reads whole.
   ::RegSetValueExW(key, L"Unterminated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"True"), 8);
+  // A string ends at its first terminator, whatever a sloppy writer left after it.
+  ::RegSetValueExW(key, L"Trailing", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"False\0junk"), 22);
   ::RegCloseKey(key);
   EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"True"), u"True");
   EXPECT_EQ(store.GetSetting(app, section, u"Binary", u"dflt"), u"dflt");
   EXPECT_EQ(store.GetSetting(app, section, u"Unterminated", u"dflt"), u"True");
+  EXPECT_EQ(store.GetSetting(app, section, u"Trailing", u"dflt"), u"False");
 }
 
 TEST(ServicesAppInfo, TestExeFallsBackAndReportsItsFolder) {
