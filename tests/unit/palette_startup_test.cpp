@@ -125,9 +125,11 @@ TEST_F(Opacity, MissingLayeredApiShowsItsErrorAndGoesOn) {
   EXPECT_EQ(boxes.shown[0].style, platform::mb::Ok);
 }
 
-TEST_F(Opacity, AlwaysOnTopOffGoesToTheBottomThenTheTopOfItsBand) {
+TEST_F(Opacity, AlwaysOnTopOffLeavesTheBandWithoutActivating) {
   mod.SetAlwaysOnTop(7, true);
   mod.SetAlwaysOnTop(7, false);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetWindowPos(7,-1,3)", "SetWindowPos(7,1,3)",
-                                                  "SetWindowPos(7,0,3)"}));
+  // Flags 19: no size, no move, no activation; -2 is HWND_NOTOPMOST, 0 HWND_TOP. An
+  // activating call would keep the window in the topmost band.
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetWindowPos(7,-1,3)", "SetWindowPos(7,-2,19)",
+                                                  "SetWindowPos(7,0,19)"}));
 }

@@ -105,7 +105,7 @@ TEST_F(Close, RestoreWithAlwaysOnTopOffLeavesTheTopmostBand) {
   log.calls.clear();
   form.SysTrayDoubleClick(1);
   EXPECT_EQ(log.Matching("SetWindowPos"),
-            (std::vector<std::string>{"SetWindowPos(4096,1,3)", "SetWindowPos(4096,0,3)"}));
+            (std::vector<std::string>{"SetWindowPos(4096,-2,19)", "SetWindowPos(4096,0,19)"}));
 }
 
 TEST_F(Close, AboutAndUnknownKeysShowABoxAndStayInTheTray) {
