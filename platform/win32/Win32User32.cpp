@@ -59,7 +59,23 @@ void Win32User32::GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) 
   if (reinterpret_cast<GetGuiThreadInfoFn>(getGuiThreadInfo_)(threadId, &copy)) info = copy;
 }
 
-
 Handle Win32User32::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
+
+std::uint32_t Win32User32::GetWindowThreadProcessId(Handle hwnd, std::uint32_t& processId) {
+  DWORD process = 0;
+  const DWORD thread = ::GetWindowThreadProcessId(ToHwnd(hwnd), &process);
+  processId = thread ? process : 0;
+  return thread;
+}
+
+std::uint32_t Win32User32::GetCurrentProcessId() { return ::GetCurrentProcessId(); }
+
+bool Win32User32::IsWindow(Handle hwnd) { return ::IsWindow(ToHwnd(hwnd)) != FALSE; }
+
+bool Win32User32::IsIconic(Handle hwnd) { return ::IsIconic(ToHwnd(hwnd)) != FALSE; }
+
+void Win32User32::ShowWindow(Handle hwnd, std::int32_t command) { ::ShowWindow(ToHwnd(hwnd), command); }
+
+void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }
 
 }  // namespace platform::win32

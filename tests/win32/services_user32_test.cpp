@@ -11,6 +11,9 @@ constexpr platform::Handle kTopmost = platform::kHwndTopmost;
 constexpr platform::Handle kTop = platform::kHwndTop;
 constexpr std::uint32_t kNoSize = platform::kSwpNoSize;
 constexpr std::uint32_t kNoMove = platform::kSwpNoMove;
+constexpr std::uint32_t kNoActivate = platform::kSwpNoActivate;
+constexpr platform::Handle kNoTopmost = platform::kHwndNoTopmost;
+constexpr std::int32_t kRestore = platform::kSwRestore;
 constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 }  // namespace seam
 
@@ -89,6 +92,54 @@ TEST_F(ServicesUser32, GuiThreadInfoFillsOnSuccessOnly) {
   platform::GuiThreadInfo failed = kept;
   user32.GetGUIThreadInfo(0xFFFFFFF0u, failed);  // no such thread
   EXPECT_EQ(std::memcmp(&failed, &kept, sizeof kept), 0);
+}
+
+TEST_F(ServicesUser32, WhoseWindowItIsAndWhetherItIsStillThere) {
+  std::uint32_t process = 0;
+  EXPECT_EQ(user32.GetWindowThreadProcessId(H(window), process), ::GetCurrentThreadId());
+  EXPECT_EQ(process, ::GetCurrentProcessId());
+  EXPECT_EQ(user32.GetCurrentProcessId(), ::GetCurrentProcessId());
+  EXPECT_TRUE(user32.IsWindow(H(window)));
+
+  HWND chat = ::CreateWindowExW(0, L"STATIC", L"Grinlet chat stand-in", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                200, 200, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(chat, nullptr);
+  ::ShowWindow(chat, SW_MINIMIZE);
+  EXPECT_TRUE(user32.IsIconic(H(chat)));
+  user32.ShowWindow(H(chat), seam::kRestore);
+  EXPECT_FALSE(user32.IsIconic(H(chat)));
+  EXPECT_TRUE(::IsWindowVisible(chat));
+  ::DestroyWindow(chat);
+  EXPECT_FALSE(user32.IsWindow(H(chat)));
+  process = 7;
+  EXPECT_EQ(user32.GetWindowThreadProcessId(H(chat), process), 0u);
+  EXPECT_EQ(process, 0u);
+  EXPECT_FALSE(user32.IsWindow(0));
+  user32.MessageBeep(0);
+}
+
+// What "Always On Top" off does to an owned window, as the palette is: out of the band,
+// still in front of ordinary windows, and the active window stays active.
+TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
+  HWND owned = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet owned", WS_POPUP | WS_VISIBLE,
+                                 300, 100, 120, 80, window, nullptr, nullptr, nullptr);
+  ASSERT_NE(owned, nullptr);
+  HWND plain = ::CreateWindowExW(0, L"STATIC", L"Grinlet plain", WS_POPUP | WS_VISIBLE, 320, 120,
+                                 120, 80, nullptr, nullptr, nullptr, nullptr);
+  user32.SetWindowPos(H(owned), seam::kTopmost, 0, 0, 0, 0, seam::kNoMove | seam::kNoSize);
+  ASSERT_TRUE(::GetWindowLongW(owned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ::SetForegroundWindow(plain);
+  const std::uint32_t quiet = seam::kNoMove | seam::kNoSize | seam::kNoActivate;
+  user32.SetWindowPos(H(owned), seam::kNoTopmost, 0, 0, 0, 0, quiet);
+  user32.SetWindowPos(H(owned), seam::kTop, 0, 0, 0, 0, quiet);
+  EXPECT_FALSE(::GetWindowLongW(owned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(::GetForegroundWindow(), plain);
+  // In front of the ordinary window: met first going down the stacking order.
+  HWND first = ::GetTopWindow(nullptr);
+  while (first && first != owned && first != plain) first = ::GetWindow(first, GW_HWNDNEXT);
+  EXPECT_EQ(first, owned);
+  ::DestroyWindow(plain);
+  ::DestroyWindow(owned);
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
