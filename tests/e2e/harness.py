@@ -189,6 +189,16 @@ class Target:
         """Makes the target the foreground window (xdotool cannot, under Wine)."""
         self.scenario.activate(self.title)
 
+    def keys(self):
+        """[(down, vk, mods), ...]: each key message of its edit control, with the
+        modifiers ("SCAW" letters, "" for none) the target's thread saw down meanwhile."""
+        try:
+            with open(self.log + ".keys") as f:
+                return [(a == "down", int(b, 16), "" if c == "-" else c)
+                        for a, b, c in (line.split() for line in f)]
+        except FileNotFoundError:
+            return []
+
 
 # --- a scenario ------------------------------------------------------------------------
 
@@ -363,6 +373,27 @@ class Scenario:
     def key(self, *keys):
         """xdotool key names; they go to the X window that has the focus."""
         xdotool("key", *keys)
+
+    def keydown(self, *keys):
+        """Holds keys down (xdotool key names) until keyup."""
+        xdotool("keydown", *keys)
+
+    def keyup(self, *keys):
+        xdotool("keyup", *keys)
+
+    def held(self):
+        """Which modifiers the system has down: shift lshift rshift ctrl lctrl rctrl alt
+        lalt ralt lwin rwin."""
+        return probe("keys")[0]
+
+    def minimize(self, title):
+        r = probe("minimize", title)
+        assert r and r[0].get("ok"), "could not minimize %r" % title
+
+    def taskkill(self, pid, force=False):
+        """Wine's taskkill for a Windows process id (a window's "pid"): without force,
+        WM_CLOSE to each of the process's top-level windows."""
+        return wine_cmd("taskkill", "/PID", str(pid), *(["/F"] if force else []))
 
     # registry
     def reg_query(self, value, key=SETTINGS_KEY):

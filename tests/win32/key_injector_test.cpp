@@ -156,6 +156,17 @@ TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
   ExpectModifiersUp();
 }
 
+// The sender's question whether a key is down. (A held Shift itself is tried end to end:
+// Wine resyncs modifiers with the X server, which knows nothing of an injected one.)
+TEST_F(KeyTarget, KnowsWhetherAKeyIsDown) {
+  Win32KeyInjector injector;
+  EXPECT_FALSE(injector.IsKeyDown(VK_F13));
+  ASSERT_TRUE(injector.Send({{VK_F13, 0, false, false, false}}));
+  EXPECT_TRUE(injector.IsKeyDown(VK_F13));
+  ASSERT_TRUE(injector.Send({{VK_F13, 0, false, true, false}}));
+  EXPECT_FALSE(injector.IsKeyDown(VK_F13));
+}
+
 TEST_F(KeyTarget, MalformedStringTypesNothing) {
   Win32KeyInjector injector;
   keys::KeySender sender(injector);
