@@ -40,6 +40,9 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   void MenuClick(std::int32_t lIndex, const std::u16string& sKey) override;
   void SysTrayDoubleClick(std::int32_t eButton) override;
   void SysTrayMouseDown(std::int32_t eButton) override;
+  void SysTrayKeySelect() override;
+  void SysTrayContextMenu() override;
+  void SysTrayCloseRequest() override;
 
   void WakeWindow();
   // Unloads the palette: runs Form_Unload, and destroys the window unless it cancelled.
@@ -74,6 +77,7 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   bool ReadOption(const std::u16string& key);
   void SaveOption(const std::u16string& key, bool value);
   void LeaveTray(bool bShow);
+  void ShowTrayMenu();
   platform::Handle hWnd() const { return window_->hWnd(); }
   // The smiley of a 1-based button index, or nullptr.
   const Smiley* SmileyAt(std::int32_t index) const;
@@ -85,6 +89,7 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   std::u16string m_sCaption = kLabelDesignText;
   std::u16string shownCaption_ = kLabelDesignText;  // what the window shows
   bool unloading_ = false;
+  bool inTray_ = false;  // hidden, with the tray icon as the way back
 };
 
 // The toolbar button under (x, y), counted from 1 row by row; 0 or more than the count
