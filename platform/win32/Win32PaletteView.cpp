@@ -65,6 +65,28 @@ UINT_PTR TimerId(platform::PaletteTimer timer) {
   return timer == platform::PaletteTimer::Form ? 1 : 2;
 }
 
+// The palette's hidden owner: WS_EX_TOOLWINDOW keeps Windows' taskbar clear, and Wine's
+// needs the palette owned. A close sent to it (taskkill sends one to every top-level
+// window) is the palette's close request; destroyed, it would take the palette along.
+class PaletteOwner : public Window {
+ public:
+  static constexpr wchar_t kClassName[] = L"GrinletOwner";
+  PaletteOwner(HINSTANCE instance, platform::PaletteEvents& events) : events_(events) {
+    RegisterClass(instance, kClassName, 0, nullptr, nullptr);
+    Create(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, RECT{}, nullptr, nullptr, instance);
+  }
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      events_.Form_CloseRequest();
+      return 0;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+  }
+  platform::PaletteEvents& events_;
+};
+
 class Win32PaletteView : public platform::PaletteView, public Window {
  public:
   static void Register(HINSTANCE instance) {
@@ -109,7 +131,7 @@ class Win32PaletteView : public platform::PaletteView, public Window {
   platform::PaletteEvents& events_;
   Dpi dpi_ = Dpi::OfScreen();
   bool quitOnDestroy_ = true;
-  UniqueWindow owner_;
+  std::unique_ptr<PaletteOwner> owner_;
   UniqueMenu mnuPopup_ = CreatePopup();
   UniqueIcon smallIcon_, bigIcon_, trayIcon_;
   std::unique_ptr<Win32Toolbar> toolbar_;
@@ -118,14 +140,12 @@ class Win32PaletteView : public platform::PaletteView, public Window {
 
 Win32PaletteView::Win32PaletteView(HINSTANCE instance, platform::PaletteEvents& events)
     : events_(events) {
-  // WS_EX_TOOLWINDOW keeps Windows' taskbar clear; Wine also needs the window owned.
-  owner_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                               nullptr, instance, nullptr));
+  owner_ = std::make_unique<PaletteOwner>(instance, events_);
   const int left = dpi_.PixelsX(kClientLeftOnScreen);
   const int top = dpi_.PixelsY(kClientTopOnScreen);
   RECT rc = {left, top, left + dpi_.PixelsX(kClientWidth), top + dpi_.PixelsY(kClientHeight)};
   AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
-  if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_.get(), nullptr, instance))
+  if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_->hwnd(), nullptr, instance))
     return;
   smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
   bigIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXICON));

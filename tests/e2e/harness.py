@@ -200,6 +200,25 @@ class Target:
             return []
 
 
+class KeyLog:
+    """keylog.exe: every key event that enters the input stream, whichever window it goes to."""
+
+    def __init__(self, proc, log):
+        self.proc, self.log = proc, log
+
+    def events(self):
+        """[(down, vk, injected), ...] so far."""
+        try:
+            with open(self.log) as f:
+                return [(a == "down", int(b, 16), c == "1") for a, b, c in (line.split() for line in f)]
+        except FileNotFoundError:
+            return []
+
+    def injected(self, since=0):
+        """The events a program typed (not the user), from index since on."""
+        return [e for e in self.events()[since:] if e[2]]
+
+
 # --- a scenario ------------------------------------------------------------------------
 
 class Scenario:
@@ -269,6 +288,13 @@ class Scenario:
         target = Target(self, proc, title, log)
         target.activate()
         return target
+
+    def start_keylog(self):
+        """Starts keylog.exe and waits until its hook is in place."""
+        log = os.path.join(self.tmp, "keylog-%d.log" % len(self.procs))
+        proc = self.start(os.path.join(TOOLS, "keylog.exe"), winpath(log), name="keylog")
+        self.wait_window("Grinlet Key Log", visible=False)
+        return KeyLog(proc, log)
 
     # looking
     def window(self, title=PALETTE_TITLE, cls=None):
