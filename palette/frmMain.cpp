@@ -31,6 +31,12 @@ bool frmMain::Form_Initialize() {
   m_bTransparency = ReadOption(kTransparency);
   // The first touch of a control creates the window, hidden, with both timers running.
   window_ = rt_.windows.Create(*this);
+  if (!window_) {
+    // Nothing would show, and nothing could be closed: say so and end.
+    rt_.boxes.MsgBox(u"Grinlet could not create its window and cannot start.",
+                     platform::mb::Ok | platform::mb::IconError);
+    return false;
+  }
   tmrForm.Attach(window_.get());
   tmrTranslucent.Attach(window_.get());
   window_->SetChecked(platform::PaletteMenuItem::Transparency, m_bTransparency);

@@ -16,7 +16,8 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
  public:
   explicit frmMain(Runtime& rt) : rt_(rt), mod_(rt) {}
 
-  // The whole start-up. False when the program must end at once (another instance).
+  // The whole start-up. False when the program must end at once (another instance, or
+  // no window to be had).
   bool Form_Initialize();
   // Shows the window once the start-up is done.
   void ShowStartupWindow();
