@@ -65,6 +65,14 @@ UINT_PTR TimerId(platform::PaletteTimer timer) {
   return timer == platform::PaletteTimer::Form ? 1 : 2;
 }
 
+// Swallows WM_CLOSE for a window that must live as long as the palette.
+LRESULT CALLBACK IgnoreClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR) {
+  if (message == WM_CLOSE) return 0;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, IgnoreClose, id);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // The palette's hidden owner: WS_EX_TOOLWINDOW keeps Windows' taskbar clear, and Wine's
 // needs the palette owned. A close sent to it (taskkill sends one to every top-level
 // window) is the palette's close request; destroyed, it would take the palette along.
@@ -157,6 +165,10 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, platform::PaletteEvents& 
   trayIcon_ = LoadProgramIcon(instance, 2, GetSystemMetrics(SM_CXSMICON));
   if (!trayIcon_) trayIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
   CreateControls(instance);
+  // The toolbar's tooltip window is a top-level window too: taskkill's WM_CLOSE would
+  // destroy it and leave the toolbar without tips.
+  if (HWND tips = reinterpret_cast<HWND>(SendMessageW(toolbar_->hwnd(), TB_GETTOOLTIPS, 0, 0)))
+    SetWindowSubclass(tips, IgnoreClose, 1, 0);
 }
 
 void Win32PaletteView::CreateControls(HINSTANCE instance) {

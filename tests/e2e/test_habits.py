@@ -139,6 +139,10 @@ def test_close_requests_to_every_window(s):
         kept("taskkill")
     tray.double_left(s)
     tray.restored(s, "after taskkill")
+    # Nothing of the palette was destroyed: its toolbar still shows tips.
+    s.move(*menu.centre(s.toolbar()["buttons"][0]["rect"]))
+    harness.wait_for(lambda: [t for t in menu.visible_tips() if t["title"]], 5, "a tooltip")
+    s.move(*menu.PARK)
 
     # One window at a time: the hidden owner first, with the palette shown.
     assert harness.probe("close", "*", OWNER_CLASS)[0].get("ok"), "no owner window"
