@@ -15,7 +15,9 @@ TICK = 0.7  # the palette records the foreground window every 500 ms
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
 OWNER_CLASS = "GrinletOwner"
 ENTER = 0x0D
-MODIFIER_KEYS = {0x10, 0x11, 0x12, 0x5B, 0x5C}
+# The modifiers themselves, and the unassigned key tapped while Alt is down so that its
+# release is no lone Alt tap (which would open the target's menu bar).
+NOT_TYPED = {0x10, 0x11, 0x12, 0x5B, 0x5C, 0xE8}
 # Where the chat windows go: beside each other, clear of the palette and the tray.
 CHAT_A = [20, 20, 300, 220]
 CHAT_B = [20, 300, 300, 500]
@@ -103,7 +105,7 @@ def test_held_keys_change_nothing(s):
     # focus, which stays on the palette, so the last window typed into never hears of it.
     code = first_code(s)
     s.start_grinlet()
-    for key in ("shift", "ctrl"):
+    for key in ("shift", "ctrl", "alt"):
         target = s.start_target("Grinlet Chat " + key)
         time.sleep(TICK)
         rects = buttons(s)
@@ -115,7 +117,7 @@ def test_held_keys_change_nothing(s):
                 s.click_rect(rects[k])
                 expected += typed
                 target.wait_text(expected)
-            got = [(vk, mods) for down, vk, mods in target.keys() if down and vk not in MODIFIER_KEYS]
+            got = [(vk, mods) for down, vk, mods in target.keys() if down and vk not in NOT_TYPED]
             assert got and all(mods == "" for _, mods in got), (key, "keys with modifiers", got)
             assert [vk for vk, _ in got].count(ENTER) == 1, (key, got)
             assert s.held()[key], "%s is still held: it must still be down" % key
