@@ -102,7 +102,8 @@ std::vector<KeyEvent> KeySender::HeldModifiers(bool& masked) const {
   for (const ModifierGroup& group : kUserModifiers) {
     const std::size_t before = held.size();
     for (const SidedKey& key : group.sides)
-      if (key.vk && injector_.IsKeyDown(key.vk)) held.push_back(KeyEvent{key.vk, 0, false, false, key.extended});
+      if (key.vk && injector_.IsKeyDown(key.vk))
+        held.push_back(KeyEvent{key.vk, 0, false, false, key.extended});
     if (held.size() == before && group.generic && injector_.IsKeyDown(group.generic))
       held.push_back(KeyEvent{group.generic, 0, false, false, false});
     if (held.size() != before && group.masked) masked = true;

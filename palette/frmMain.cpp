@@ -200,8 +200,9 @@ void frmMain::Form_Unload(bool& cancel) {
   if (!trayIcon->HasIcon()) return;
   window_->Hide();
   inTray_ = true;
-  trayIcon->ShowBalloonTip(u"Grinlet is still running. Use the tray icon to open the smiley window.",
-                           u"Grinlet Minimized", 1, 30000);
+  trayIcon->ShowBalloonTip(
+      u"Grinlet is still running. Use the tray icon to open the smiley window.",
+      u"Grinlet Minimized", 1, 30000);
 }
 
 void frmMain::Form_EndSession() {

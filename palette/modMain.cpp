@@ -249,8 +249,9 @@ void modMain::SendSmiley(const std::u16string& keys) {
   // A window closed since the last tick: the keys would go to whatever is in front now.
   bool gone = target != 0 && !rt_.user32.IsWindow(target);
   if (!gone) {
-    // A minimized window takes the activation but shows no caret: the keys would vanish.
-    if (target != 0 && rt_.user32.IsIconic(target)) rt_.user32.ShowWindow(target, platform::kSwRestore);
+    // A minimized window can be active but has no keyboard focus: the keys would vanish.
+    if (target != 0 && rt_.user32.IsIconic(target))
+      rt_.user32.ShowWindow(target, platform::kSwRestore);
     rt_.user32.SetWindowPos(target, platform::kHwndTop, 0, 0, 0, 0,
                             platform::kSwpNoMove | platform::kSwpNoSize);
     rt_.loop.DoEvents();

@@ -74,7 +74,9 @@ bool Win32User32::IsWindow(Handle hwnd) { return ::IsWindow(ToHwnd(hwnd)) != FAL
 
 bool Win32User32::IsIconic(Handle hwnd) { return ::IsIconic(ToHwnd(hwnd)) != FALSE; }
 
-void Win32User32::ShowWindow(Handle hwnd, std::int32_t command) { ::ShowWindow(ToHwnd(hwnd), command); }
+void Win32User32::ShowWindow(Handle hwnd, std::int32_t command) {
+  ::ShowWindow(ToHwnd(hwnd), command);
+}
 
 void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }
 

@@ -270,7 +270,9 @@ TEST_F(RealTray, AShellThatRefusesTheFirstAddsStrandsNothing) {
 TEST_F(RealTray, ARightClickOpensTheMenuOnce) {
   Start();
   W().RequestClose();
-  auto menus = [&] { return std::count(trayWindows.log.begin(), trayWindows.log.end(), "TrackPopupMenu"); };
+  auto menus = [&] {
+    return std::count(trayWindows.log.begin(), trayWindows.log.end(), "TrackPopupMenu");
+  };
   for (std::int32_t code : {516, 517, 123}) trayWindows.Callback(code);
   EXPECT_EQ(menus(), 1);
   // The rest arriving inside the menu loop, as under Wine, changes nothing.
