@@ -87,10 +87,12 @@ void modMain::SetAlwaysOnTop(Handle hwnd, bool bTop) {
   if (bTop) {
     rt_.user32.SetWindowPos(hwnd, platform::kHwndTopmost, 0, 0, 0, 0, flags);
   } else {
-    // Out of the topmost band, then in front of the ordinary windows. Neither call may
-    // activate: an activated window is put back into the band it was in.
+    // To the bottom, which takes it out of the topmost band, then in front of the
+    // ordinary windows. Neither call may activate: an activated window is put back into
+    // the band it was in. (HWND_NOTOPMOST is no way out under Wine while a window of the
+    // same owner, the toolbar's tooltip once shown, is topmost.)
     constexpr std::uint32_t quiet = flags | platform::kSwpNoActivate;
-    rt_.user32.SetWindowPos(hwnd, platform::kHwndNoTopmost, 0, 0, 0, 0, quiet);
+    rt_.user32.SetWindowPos(hwnd, platform::kHwndBottom, 0, 0, 0, 0, quiet);
     rt_.user32.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, quiet);
   }
 }

@@ -44,6 +44,10 @@ def focus_palette(s):
 def test_always_on_top_off_stays_off(s):
     proc = tray.start_steady(s)
     assert s.window()["topmost"]
+    # A tooltip once shown is a topmost window the palette owns; it must not hold the
+    # palette in the band.
+    s.move(*menu.centre(s.toolbar()["buttons"][0]["rect"]))
+    harness.wait_for(lambda: [t for t in menu.visible_tips() if t["title"]], 5, "a tooltip")
     menu.choose(s, menu.open_menu(s, *menu.label_end(s)), "Always On Top")
     harness.wait_for(lambda: not s.window()["topmost"], 3, "the palette out of the topmost band")
     assert s.reg_query("AlwaysOnTop") == "False"

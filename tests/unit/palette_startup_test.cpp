@@ -140,8 +140,8 @@ TEST_F(Opacity, MissingLayeredApiShowsItsErrorAndGoesOn) {
 TEST_F(Opacity, AlwaysOnTopOffLeavesTheBandWithoutActivating) {
   mod.SetAlwaysOnTop(7, true);
   mod.SetAlwaysOnTop(7, false);
-  // Flags 19: no size, no move, no activation; -2 is HWND_NOTOPMOST, 0 HWND_TOP. An
-  // activating call would keep the window in the topmost band.
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetWindowPos(7,-1,3)", "SetWindowPos(7,-2,19)",
+  // To the bottom (1), then the top (0) of the ordinary band; flags 19: no size, no move,
+  // no activation. An activating call would keep the window in the topmost band.
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetWindowPos(7,-1,3)", "SetWindowPos(7,1,19)",
                                                   "SetWindowPos(7,0,19)"}));
 }

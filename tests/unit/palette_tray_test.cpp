@@ -107,7 +107,7 @@ TEST_F(Close, RestoreWithAlwaysOnTopOffLeavesTheTopmostBand) {
   log.calls.clear();
   form.SysTrayDoubleClick(1);
   EXPECT_EQ(log.Matching("SetWindowPos"),
-            (std::vector<std::string>{"SetWindowPos(4096,-2,19)", "SetWindowPos(4096,0,19)"}));
+            (std::vector<std::string>{"SetWindowPos(4096,1,19)", "SetWindowPos(4096,0,19)"}));
 }
 
 TEST_F(Close, AboutAndUnknownKeysShowABoxAndStayInTheTray) {

@@ -12,7 +12,7 @@ constexpr platform::Handle kTop = platform::kHwndTop;
 constexpr std::uint32_t kNoSize = platform::kSwpNoSize;
 constexpr std::uint32_t kNoMove = platform::kSwpNoMove;
 constexpr std::uint32_t kNoActivate = platform::kSwpNoActivate;
-constexpr platform::Handle kNoTopmost = platform::kHwndNoTopmost;
+constexpr platform::Handle kBottom = platform::kHwndBottom;
 constexpr std::int32_t kRestore = platform::kSwRestore;
 constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 }  // namespace seam
@@ -118,28 +118,38 @@ TEST_F(ServicesUser32, WhoseWindowItIsAndWhetherItIsStillThere) {
   user32.MessageBeep(0);
 }
 
-// What "Always On Top" off does to an owned window, as the palette is: out of the band,
-// still in front of ordinary windows, and the active window stays active.
+// What "Always On Top" off does to the palette: owned by a hidden window, which also owns
+// the toolbar's tooltip, topmost once shown. To the bottom and back to the top, without
+// activation: out of the band, in front of ordinary windows, the active window still
+// active. (Under Wine an owned window sent to the bottom stops right above its owner,
+// and stays topmost when the owner sits just under the band; the seam moves a hidden
+// owner to the bottom first.)
 TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
-  HWND owned = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet owned", WS_POPUP | WS_VISIBLE,
-                                 300, 100, 120, 80, window, nullptr, nullptr, nullptr);
-  ASSERT_NE(owned, nullptr);
-  HWND plain = ::CreateWindowExW(0, L"STATIC", L"Grinlet plain", WS_POPUP | WS_VISIBLE, 320, 120,
-                                 120, 80, nullptr, nullptr, nullptr, nullptr);
-  user32.SetWindowPos(H(owned), seam::kTopmost, 0, 0, 0, 0, seam::kNoMove | seam::kNoSize);
-  ASSERT_TRUE(::GetWindowLongW(owned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  HWND owner = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                 nullptr, nullptr, nullptr);
+  HWND palette = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet owned", WS_POPUP, 300,
+                                   100, 120, 80, owner, nullptr, nullptr, nullptr);
+  HWND tip = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet tip", WS_POPUP, 310, 110, 40,
+                               20, owner, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner && palette && tip);
+  const UINT show = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+  ::SetWindowPos(palette, HWND_TOPMOST, 0, 0, 0, 0, show);
+  ::SetWindowPos(tip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ASSERT_TRUE(::GetWindowLongW(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // The test's window, made before the owner, is the ordinary window in front.
+  HWND plain = window;
   ::SetForegroundWindow(plain);
+  ASSERT_EQ(::GetForegroundWindow(), plain);
   const std::uint32_t quiet = seam::kNoMove | seam::kNoSize | seam::kNoActivate;
-  user32.SetWindowPos(H(owned), seam::kNoTopmost, 0, 0, 0, 0, quiet);
-  user32.SetWindowPos(H(owned), seam::kTop, 0, 0, 0, 0, quiet);
-  EXPECT_FALSE(::GetWindowLongW(owned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  user32.SetWindowPos(H(palette), seam::kBottom, 0, 0, 0, 0, quiet);
+  user32.SetWindowPos(H(palette), seam::kTop, 0, 0, 0, 0, quiet);
+  EXPECT_FALSE(::GetWindowLongW(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(::GetForegroundWindow(), plain);
   // In front of the ordinary window: met first going down the stacking order.
   HWND first = ::GetTopWindow(nullptr);
-  while (first && first != owned && first != plain) first = ::GetWindow(first, GW_HWNDNEXT);
-  EXPECT_EQ(first, owned);
-  ::DestroyWindow(plain);
-  ::DestroyWindow(owned);
+  while (first && first != palette && first != plain) first = ::GetWindow(first, GW_HWNDNEXT);
+  EXPECT_EQ(first, palette);
+  ::DestroyWindow(owner);
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
