@@ -68,11 +68,70 @@ std::optional<std::vector<KeyEvent>> KeySender::Translate(std::u16string_view ke
   return out;
 }
 
+namespace {
+
+// The modifiers a user may be holding, by side: releasing the one that is down leaves the
+// other side's state alone. The generic key stands in where the system cannot tell the
+// sides apart (the Windows 95 line).
+struct SidedKey {
+  std::uint8_t vk;
+  bool extended;
+};
+struct ModifierGroup {
+  std::array<SidedKey, 2> sides;
+  std::uint8_t generic;  // 0: none
+  bool masked;           // a lone press and release of it does something
+};
+constexpr std::array<ModifierGroup, 5> kUserModifiers{{
+    {{{{0xA0, false}, {0xA1, false}}}, vk::kShift, false},   // left and right Shift
+    {{{{0xA2, false}, {0xA3, true}}}, vk::kControl, false},  // Ctrl
+    {{{{0xA4, false}, {0xA5, true}}}, vk::kMenu, true},      // Alt: the menu bar
+    {{{{0x5B, true}, {0, false}}}, 0, true},                 // left Windows key: Start
+    {{{{0x5C, true}, {0, false}}}, 0, true},                 // right Windows key
+}};
+
+// An unassigned virtual key: tapped while Alt or a Windows key is down, it keeps their
+// release from counting as a lone tap.
+constexpr std::uint8_t kMaskKey = 0xE8;
+
+}  // namespace
+
+std::vector<KeyEvent> KeySender::HeldModifiers(bool& masked) const {
+  std::vector<KeyEvent> held;
+  masked = false;
+  for (const ModifierGroup& group : kUserModifiers) {
+    const std::size_t before = held.size();
+    for (const SidedKey& key : group.sides)
+      if (key.vk && injector_.IsKeyDown(key.vk))
+        held.push_back(KeyEvent{key.vk, 0, false, false, key.extended});
+    if (held.size() == before && group.generic && injector_.IsKeyDown(group.generic))
+      held.push_back(KeyEvent{group.generic, 0, false, false, false});
+    if (held.size() != before && group.masked) masked = true;
+  }
+  return held;
+}
+
 bool KeySender::SendKeys(const std::u16string& keys) {
   const auto events = Translate(keys);
   if (!events) return false;
   if (events->empty()) return true;
-  return injector_.Send(*events);
+  // Keys the user holds would change what the target reads (Shift+Enter is not Enter):
+  // let go of them for the string, then press them again, all in the one batch, so that
+  // no key of the user's comes in between and they are down afterwards as before.
+  bool masked = false;
+  const std::vector<KeyEvent> held = HeldModifiers(masked);
+  if (held.empty()) return injector_.Send(*events);
+  std::vector<KeyEvent> batch;
+  batch.reserve(events->size() + held.size() * 2 + 4);
+  if (masked) Tap(batch, kMaskKey, false);
+  for (KeyEvent e : held) {
+    e.up = true;
+    batch.push_back(e);
+  }
+  batch.insert(batch.end(), events->begin(), events->end());
+  for (auto it = held.rbegin(); it != held.rend(); ++it) batch.push_back(*it);
+  if (masked) Tap(batch, kMaskKey, false);
+  return injector_.Send(batch);
 }
 
 }  // namespace keys

@@ -20,13 +20,18 @@ class KeySender : public platform::Keyboard {
 
   // False, with nothing sent, for a malformed key string, for a character that no
   // key of the layout types where a virtual key is needed, or when the system
-  // refuses the input.
+  // refuses the input. Shift, Ctrl, Alt and the Windows keys that the user holds are
+  // let go of around the string and pressed again after it.
   bool SendKeys(const std::u16string& keys) override;
 
   // The events a key string becomes, or nothing when SendKeys would send nothing.
   std::optional<std::vector<KeyEvent>> Translate(std::u16string_view keys) const;
 
  private:
+  // The user's modifier keys that are down now, as key-down events; masked when one of
+  // them must not see a lone release.
+  std::vector<KeyEvent> HeldModifiers(bool& masked) const;
+
   KeyInjector& injector_;
 };
 

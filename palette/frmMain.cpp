@@ -31,6 +31,12 @@ bool frmMain::Form_Initialize() {
   m_bTransparency = ReadOption(kTransparency);
   // The first touch of a control creates the window, hidden, with both timers running.
   window_ = rt_.windows.Create(*this);
+  if (!window_) {
+    // Nothing would show, and nothing could be closed: say so and end.
+    rt_.boxes.MsgBox(u"Grinlet could not create its window and cannot start.",
+                     platform::mb::Ok | platform::mb::IconError);
+    return false;
+  }
   tmrForm.Attach(window_.get());
   tmrTranslucent.Attach(window_.get());
   window_->SetChecked(platform::PaletteMenuItem::Transparency, m_bTransparency);
@@ -194,15 +200,15 @@ void frmMain::Form_CloseRequest() { Unload(); }
 
 void frmMain::Form_Unload(bool& cancel) {
   if (m_bExiting) return;
+  cancel = true;
   if (loading_) {
     // Half a set in the tray, then shown by the start-up anyway, would leave both.
     closeAfterLoad_ = true;
-    cancel = true;
     return;
   }
-  window_->Hide();
   // A close that reaches the hidden palette from outside keeps the icon it has: a second
   // icon would no longer lead back to the palette.
+  if (inTray_) return;
   if (!trayIcon) {
     trayIcon = rt_.trays.Create(*this);
     trayIcon->AddMenuItem(u"&Show Icon List", u"show", true);
@@ -211,11 +217,15 @@ void frmMain::Form_Unload(bool& cancel) {
     trayIcon->AddMenuItem(u"&Exit", u"exit", false);
     trayIcon->SetToolTip(u"Grinlet");
     trayIcon->SetIconHandle(window_->IconHandle());
-    trayIcon->ShowBalloonTip(
-        u"Grinlet is still running. Use the tray icon to open the smiley window.",
-        u"Grinlet Minimized", 1, 30000);
   }
-  cancel = true;
+  // Hidden without an icon, the palette could never come back. The form keeps trying
+  // (a shell not up yet at log-on); until it is there, a close leaves the palette as it is.
+  if (!trayIcon->HasIcon()) return;
+  window_->Hide();
+  inTray_ = true;
+  trayIcon->ShowBalloonTip(
+      u"Grinlet is still running. Use the tray icon to open the smiley window.",
+      u"Grinlet Minimized", 1, 30000);
 }
 
 void frmMain::Form_EndSession() {
@@ -231,6 +241,7 @@ void frmMain::LeaveTray(bool bShow) {
   if (bShow) {
     mod_.SetWindowOpacity(hWnd(), kOpaque);
     window_->Show();
+    inTray_ = false;
   } else {
     m_bExiting = true;
   }
@@ -255,7 +266,17 @@ void frmMain::MenuClick(std::int32_t lIndex, const std::u16string& sKey) {
 void frmMain::SysTrayDoubleClick(std::int32_t eButton) { LeaveTray(true); }
 
 void frmMain::SysTrayMouseDown(std::int32_t eButton) {
-  if (eButton != 2) return;
+  if (eButton == 2) ShowTrayMenu();
+}
+
+void frmMain::SysTrayKeySelect() { LeaveTray(true); }
+
+void frmMain::SysTrayContextMenu() { ShowTrayMenu(); }
+
+// WM_CLOSE to the tray form's window (taskkill sends one to each of our windows).
+void frmMain::SysTrayCloseRequest() { Form_CloseRequest(); }
+
+void frmMain::ShowTrayMenu() {
   // The menu's choice may release the tray form; keep it alive until ShowMenu returns.
   std::shared_ptr<tray::TrayForm> keep = trayIcon;
   if (keep) keep->ShowMenu();

@@ -20,7 +20,8 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
         rt_(rt),
         mod_(rt) {}
 
-  // The whole start-up. False when the program must end at once (another instance).
+  // The whole start-up. False when the program must end at once (another instance, or
+  // no window to be had).
   bool Form_Initialize();
   // Shows the window once the start-up is done.
   void ShowStartupWindow();
@@ -44,6 +45,9 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   void MenuClick(std::int32_t lIndex, const std::u16string& sKey) override;
   void SysTrayDoubleClick(std::int32_t eButton) override;
   void SysTrayMouseDown(std::int32_t eButton) override;
+  void SysTrayKeySelect() override;
+  void SysTrayContextMenu() override;
+  void SysTrayCloseRequest() override;
 
   void tmrForm_Timer();
   void tmrTranslucent_Timer();
@@ -80,6 +84,7 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   bool ReadOption(const std::u16string& key);
   void SaveOption(const std::u16string& key, bool value);
   void LeaveTray(bool bShow);
+  void ShowTrayMenu();
   platform::Handle hWnd() const { return window_->hWnd(); }
   // The smiley of a 1-based button index, or nullptr.
   const Smiley* SmileyAt(std::int32_t index) const;
@@ -93,6 +98,7 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
   bool unloading_ = false;
   bool loading_ = false;         // the smiley set is loading, events run in between
   bool closeAfterLoad_ = false;  // a close came meanwhile
+  bool inTray_ = false;          // hidden, with the tray icon as the way back
 };
 
 // The toolbar button under (x, y), counted from 1 row by row; 0 or more than the count

@@ -56,8 +56,13 @@ void modMain::SetAlwaysOnTop(Handle hwnd, bool bTop) {
   if (bTop) {
     rt_.user32.SetWindowPos(hwnd, platform::kHwndTopmost, 0, 0, 0, 0, flags);
   } else {
-    rt_.user32.SetWindowPos(hwnd, platform::kHwndBottom, 0, 0, 0, 0, flags);
-    rt_.user32.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, flags);
+    // To the bottom, which takes it out of the topmost band, then in front of the
+    // ordinary windows. Neither call may activate: an activated window is put back into
+    // the band it was in. (HWND_NOTOPMOST is no way out under Wine while a window of the
+    // same owner, the toolbar's tooltip once shown, is topmost.)
+    constexpr std::uint32_t quiet = flags | platform::kSwpNoActivate;
+    rt_.user32.SetWindowPos(hwnd, platform::kHwndBottom, 0, 0, 0, 0, quiet);
+    rt_.user32.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, quiet);
   }
 }
 
@@ -199,6 +204,12 @@ SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
   return smileys;
 }
 
+bool modMain::IsOwnWindow(Handle hwnd) {
+  std::uint32_t process = 0;
+  return rt_.user32.GetWindowThreadProcessId(hwnd, process) != 0 &&
+         process == rt_.user32.GetCurrentProcessId();
+}
+
 void modMain::TrackTargetWindow(Handle hwndPalette) {
   platform::GuiThreadInfo info{};
   info.cbSize = 48;
@@ -207,7 +218,10 @@ void modMain::TrackTargetWindow(Handle hwndPalette) {
   } catch (...) {
     // A missing or failing query leaves the zero record, which replaces the target.
   }
-  if (info.hwndActive != hwndPalette) gTargetInfo = info;
+  // Not the palette, nor any other window of ours (the tray menu's, a box's): none of
+  // them is where a smiley should go, and none is there any more when the user clicks.
+  if (info.hwndActive == hwndPalette || IsOwnWindow(info.hwndActive)) return;
+  gTargetInfo = info;
 }
 
 void modMain::SendSmiley(const std::u16string& keys) {
@@ -217,21 +231,35 @@ void modMain::SendSmiley(const std::u16string& keys) {
   }
   sending_ = true;
   const Handle target = gTargetInfo.hwndActive;
-  rt_.user32.SetWindowPos(target, platform::kHwndTop, 0, 0, 0, 0,
-                          platform::kSwpNoMove | platform::kSwpNoSize);
-  rt_.loop.DoEvents();
-  // Activation of another program's window is asynchronous: keys sent before it is the
-  // foreground window are lost. Wait for it, briefly, then type anyway.
-  if (target != 0) {
-    const std::uint64_t start = rt_.loop.NowMs();
-    while (rt_.user32.GetForegroundWindow() != target &&
-           rt_.loop.NowMs() - start < kForegroundWaitMs) {
-      rt_.loop.Sleep(1);
-      rt_.loop.DoEvents();
+  // A window closed since the last tick: the keys would go to whatever is in front now.
+  bool gone = target != 0 && !rt_.user32.IsWindow(target);
+  if (!gone) {
+    // A minimized window can be active but has no keyboard focus: the keys would vanish.
+    if (target != 0 && rt_.user32.IsIconic(target))
+      rt_.user32.ShowWindow(target, platform::kSwRestore);
+    rt_.user32.SetWindowPos(target, platform::kHwndTop, 0, 0, 0, 0,
+                            platform::kSwpNoMove | platform::kSwpNoSize);
+    rt_.loop.DoEvents();
+    // Activation of another program's window is asynchronous: keys sent before it is the
+    // foreground window are lost. Wait for it, briefly, then type anyway.
+    if (target != 0) {
+      const std::uint64_t start = rt_.loop.NowMs();
+      for (;;) {
+        gone = !rt_.user32.IsWindow(target);
+        if (gone || rt_.user32.GetForegroundWindow() == target ||
+            rt_.loop.NowMs() - start >= kForegroundWaitMs)
+          break;
+        rt_.loop.Sleep(1);
+        rt_.loop.DoEvents();
+      }
     }
   }
-  Type(keys);
-  for (size_t i = 0; i < queued_.size(); ++i) Type(queued_[i]);
+  if (gone) {
+    rt_.user32.MessageBeep(platform::mb::Ok);
+  } else {
+    Type(keys);
+    for (size_t i = 0; i < queued_.size(); ++i) Type(queued_[i]);
+  }
   queued_.clear();
   sending_ = false;
 }

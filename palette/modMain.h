@@ -30,7 +30,10 @@ class modMain {
   // set the buttons stand for. Whatever is wrong with the set is told in one message
   // box; the palette gets what could be built.
   SmileySet LoadSmileys(platform::PaletteView& view);
+  // Records the foreground window unless it is one of this program's own.
   void TrackTargetWindow(platform::Handle hwndPalette);
+  // Brings the recorded window back (restored if minimized) and types into it; a window
+  // closed since it was recorded gets nothing, and the user a beep.
   void SendSmiley(const std::u16string& keys);
 
   // The module's globals.
@@ -41,6 +44,7 @@ class modMain {
   static constexpr std::uint32_t kForegroundWaitMs = 250;
 
  private:
+  bool IsOwnWindow(platform::Handle hwnd);
   void Type(const std::u16string& keys);
 
   Runtime& rt_;

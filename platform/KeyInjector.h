@@ -27,6 +27,8 @@ class KeyInjector {
   virtual std::int16_t KeyForChar(char16_t ch) const = 0;
   // Puts all events into the input stream at once; false if the system refused them.
   virtual bool Send(const std::vector<KeyEvent>& events) = 0;
+  // GetAsyncKeyState: whether the virtual key is down at this moment.
+  virtual bool IsKeyDown(std::uint8_t vk) const = 0;
 };
 
 }  // namespace platform

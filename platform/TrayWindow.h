@@ -26,6 +26,10 @@ class TrayWindowEvents {
   virtual void TrayWindow_MouseMove(std::int32_t x) = 0;
   // The shell's "TaskbarCreated" message: the notification area was made anew.
   virtual void TrayWindow_TaskbarCreated() = 0;
+  // The window's timer (SetTimer) is due.
+  virtual void TrayWindow_Timer() = 0;
+  // WM_CLOSE reached the window (from outside: it is never shown). It stays.
+  virtual void TrayWindow_CloseRequest() = 0;
 };
 
 // The hidden top-level window "Sys Tray Interface".
@@ -43,6 +47,9 @@ class TrayWindow {
                                       std::int32_t defaultIndex) = 0;
   // Posts WM_NULL to the window, so that the next click away closes a later menu.
   virtual void PostNullMessage() = 0;
+  // Starts the window's one timer, due every ms milliseconds from now; 0 stops it.
+  // Destroying the window stops it too.
+  virtual void SetTimer(std::uint32_t ms) = 0;
   // Idempotent; safe from inside one of the window's own events.
   virtual void Destroy() = 0;
 };

@@ -35,6 +35,7 @@ constexpr Handle kHwndNoTopmost = static_cast<Handle>(-2);
 constexpr std::uint32_t kSwpNoSize = 0x1;
 constexpr std::uint32_t kSwpNoMove = 0x2;
 constexpr std::uint32_t kSwpNoActivate = 0x10;
+constexpr std::int32_t kSwRestore = 9;
 
 class User32 {
  public:
@@ -49,6 +50,15 @@ class User32 {
   // Throws Error when the function is missing; a failed query leaves the record as it was.
   virtual void GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) = 0;
   virtual Handle GetForegroundWindow() = 0;
+  // The id of the thread that made the window, and the process's id in processId; 0
+  // (and processId 0) when there is no such window.
+  virtual std::uint32_t GetWindowThreadProcessId(Handle hwnd, std::uint32_t& processId) = 0;
+  // kernel32's, kept here with the one question it answers: is a window ours?
+  virtual std::uint32_t GetCurrentProcessId() = 0;
+  virtual bool IsWindow(Handle hwnd) = 0;
+  virtual bool IsIconic(Handle hwnd) = 0;
+  virtual void ShowWindow(Handle hwnd, std::int32_t command) = 0;
+  virtual void MessageBeep(std::uint32_t type) = 0;
 };
 
 }  // namespace platform

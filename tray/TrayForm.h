@@ -21,6 +21,13 @@ class TrayEvents {
   virtual void BalloonHide() {}
   virtual void BalloonTimeOut() {}
   virtual void BalloonClicked() {}
+  // Enter or Space on the focused icon (shells of version 5 on).
+  virtual void SysTrayKeySelect() {}
+  // The icon's menu asked for from the keyboard (Shift+F10, the menu key); a right
+  // click reports its press and release instead.
+  virtual void SysTrayContextMenu() {}
+  // A close request (WM_CLOSE) reached the form's hidden window, which stays.
+  virtual void SysTrayCloseRequest() {}
 };
 
 class TrayForm {
@@ -42,6 +49,9 @@ class TrayForm {
   virtual void ShowMenu() = 0;
   // Removes the icon and destroys the window; never refused. Safe inside an event.
   virtual void Unload() = 0;
+  // Whether the shell has taken the icon. Until it has, the form tries again now and
+  // then, and whenever the notification area is made anew.
+  virtual bool HasIcon() const = 0;
 };
 
 // Makes a new tray form whose events go to the given owner.

@@ -74,7 +74,7 @@ void frmSysTray::Form_Load() {
   const std::u16string description = appInfo_.FileDescription();
   if (m_bUnicode) {
     m_nidW.hWnd = window_->hWnd();
-    m_nidW.uID = window_->IconHandle();
+    m_nidW.uID = kIconId;
     m_nidW.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
     m_nidW.uCallbackMessage = platform::kWmMouseMove;
     m_nidW.hIcon = window_->IconHandle();
@@ -83,7 +83,7 @@ void frmSysTray::Form_Load() {
     m_nidW.cbSize = NotifyDataSize();
   } else {
     m_nidA.hWnd = window_->hWnd();
-    m_nidA.uID = window_->IconHandle();
+    m_nidA.uID = kIconId;
     m_nidA.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
     m_nidA.uCallbackMessage = platform::kWmMouseMove;
     m_nidA.hIcon = window_->IconHandle();
@@ -91,19 +91,26 @@ void frmSysTray::Form_Load() {
     if (m_bShell5) m_nidA.uTimeout = platform::kNotifyIconVersion;
     m_nidA.cbSize = NotifyDataSize();
   }
-  Notify(platform::kNimAdd);
-  if (m_bShell5) Notify(platform::kNimSetVersion);
+  Register();
 }
 
-void frmSysTray::Notify(std::uint32_t message) {
-  if (m_bUnicode) {
-    shell_.Shell_NotifyIconW(message, m_nidW);
-    return;
-  }
+bool frmSysTray::Notify(std::uint32_t message) {
+  if (m_bUnicode) return shell_.Shell_NotifyIconW(message, m_nidW);
   const platform::NotifyIconDataA copy = ToNarrowCopy(m_nidA, codec_);
-  shell_.Shell_NotifyIconA(message, copy);
+  const bool done = shell_.Shell_NotifyIconA(message, copy);
   FromNarrowCopy(copy, m_nidA, codec_);
+  return done;
 }
+
+void frmSysTray::Register() {
+  // A shell that is not up yet (at log-on) refuses the icon. A busy one may time out
+  // and add it all the same: then the icon takes a modify.
+  registered_ = Notify(platform::kNimAdd) || Notify(platform::kNimModify);
+  if (registered_ && m_bShell5) Notify(platform::kNimSetVersion);
+  window_->SetTimer(registered_ ? 0 : kRetryMs);
+}
+
+bool frmSysTray::HasIcon() const { return state_ == LoadState::Loaded && registered_; }
 
 void frmSysTray::Unload() {
   if (state_ != LoadState::Loaded) {
@@ -256,6 +263,10 @@ void frmSysTray::TrayWindow_MouseMove(std::int32_t x) {
   if (state_ != LoadState::Loaded) return;
   const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
   TrayEvents& owner = owner_;
+  // A shell of version 5 follows a right click's release with WM_CONTEXTMENU; the
+  // press has opened the menu already. Only one without that release is the keyboard's.
+  const bool afterRightUp = afterRightUp_;
+  if (x != 512) afterRightUp_ = x == 517;
   switch (x) {
     case 512: owner.SysTrayMouseMove(); break;
     case 514: owner.SysTrayMouseDown(1); break;
@@ -267,13 +278,20 @@ void frmSysTray::TrayWindow_MouseMove(std::int32_t x) {
     case 1027: owner.BalloonHide(); break;
     case 1028: owner.BalloonTimeOut(); break;
     case 1029: owner.BalloonClicked(); break;
-    default: break;  // 513, middle button, NIN_SELECT, NIN_KEYSELECT, ...
+    case 1025: owner.SysTrayKeySelect(); break;  // NIN_KEYSELECT
+    case 123:                                    // WM_CONTEXTMENU
+      if (!afterRightUp) owner.SysTrayContextMenu();
+      break;
+    default: break;  // 513, middle button, NIN_SELECT, ...
   }
 }
 
 void frmSysTray::TrayWindow_TaskbarCreated() {
   // The shell restarted and lost the icon: add it again as it is now.
-  if (state_ != LoadState::Loaded) return;
+  if (state_ == LoadState::Loaded) AddAgain();
+}
+
+void frmSysTray::AddAgain() {
   const std::uint32_t flags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
   if (m_bUnicode) {
     m_nidW.uFlags = flags;
@@ -282,8 +300,22 @@ void frmSysTray::TrayWindow_TaskbarCreated() {
     m_nidA.uFlags = flags;
     if (m_bShell5) m_nidA.uTimeout = platform::kNotifyIconVersion;
   }
-  Notify(platform::kNimAdd);
-  if (m_bShell5) Notify(platform::kNimSetVersion);
+  Register();
+}
+
+void frmSysTray::TrayWindow_Timer() {
+  if (state_ != LoadState::Loaded) return;
+  if (registered_)
+    window_->SetTimer(0);
+  else
+    AddAgain();
+}
+
+void frmSysTray::TrayWindow_CloseRequest() {
+  if (state_ != LoadState::Loaded) return;
+  const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
+  TrayEvents& owner = owner_;
+  owner.SysTrayCloseRequest();
 }
 
 }  // namespace tray

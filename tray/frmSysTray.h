@@ -39,6 +39,13 @@ class frmSysTray : public TrayForm,
   void SetDefaultMenuIndex(std::int32_t lIndex) override;
   void ShowMenu() override;
   void Unload() override;
+  bool HasIcon() const override;
+
+  // The icon's uID: one value for every run, which is how the shell remembers the
+  // user's choice to show it. The handle of an icon would differ each time.
+  static constexpr std::uint32_t kIconId = 1;
+  // How often a registration the shell refused is tried again.
+  static constexpr std::uint32_t kRetryMs = 1000;
 
  private:
   struct MenuItem {
@@ -54,14 +61,21 @@ class frmSysTray : public TrayForm,
   void Form_Load();
   std::uint32_t NotifyDataSize() const;
   std::int32_t CharsToBytes(std::int32_t lChars) const;
-  // One shell call with the record in use (the narrow one through its ANSI copy).
-  void Notify(std::uint32_t message);
+  // One shell call with the record in use (the narrow one through its ANSI copy);
+  // the shell's answer.
+  bool Notify(std::uint32_t message);
+  // Adds the icon as the record holds it now; on a refusal the timer tries again.
+  void Register();
+  // Register with the registration's flags and version, whatever was sent since.
+  void AddAgain();
   void SetTipField(const std::u16string& sTip);
   bool IsItemIndex(std::int32_t lIndex) const;
   void mnuSysTray_Click(std::int16_t index);
 
   void TrayWindow_MouseMove(std::int32_t x) override;
   void TrayWindow_TaskbarCreated() override;
+  void TrayWindow_Timer() override;
+  void TrayWindow_CloseRequest() override;
 
   NarrowNotifyRecord m_nidA{};
   platform::NotifyIconDataW m_nidW{};
@@ -72,6 +86,8 @@ class frmSysTray : public TrayForm,
 
   std::vector<MenuItem> mnuSysTray{MenuItem{}};  // the design-time element 0
   bool menuShowing_ = false;
+  bool registered_ = false;     // the shell took the icon
+  bool afterRightUp_ = false;   // the last code but mouse moves was a right-button release
   LoadState state_ = LoadState::Created;
   platform::Shell& shell_;
   platform::TrayWindowFactory& windows_;

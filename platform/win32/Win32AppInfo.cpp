@@ -73,10 +73,17 @@ bool Win32AppInfo::PrevInstance() {
   if (checked_) return prevInstance_;
   checked_ = true;
   // One instance per user session; Windows 9x and NT 4 know no "Local\" prefix.
-  std::u16string local = u"Local\\" + instanceMutex_;
-  mutex_.reset(::CreateMutexW(nullptr, FALSE, Wide(local)));
-  if (!mutex_) mutex_.reset(::CreateMutexW(nullptr, FALSE, Wide(instanceMutex_)));
-  prevInstance_ = mutex_ && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  const std::u16string local = u"Local\\" + instanceMutex_;
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, Wide(local));
+  DWORD error = ::GetLastError();
+  if (!mutex && error != ERROR_ACCESS_DENIED) {
+    mutex = ::CreateMutexW(nullptr, FALSE, Wide(instanceMutex_));
+    error = ::GetLastError();
+  }
+  mutex_.reset(mutex);
+  // A name that cannot be had is taken: by an instance under other rights (access
+  // denied), or by something else of that name. Starting then would make two palettes.
+  prevInstance_ = !mutex || error == ERROR_ALREADY_EXISTS;
   return prevInstance_;
 }
 

@@ -17,7 +17,8 @@ class Win32AppInfo : public platform::AppInfo {
   std::u16string FileDescription() override;
   std::u16string Title() override { return u"Grinlet"; }
   std::u16string Path() override;
-  // The first call takes the mutex and keeps it as long as this object lives.
+  // The first call takes the mutex and keeps it as long as this object lives. A mutex
+  // that cannot be created or opened counts as another instance.
   bool PrevInstance() override;
 
   // One string of a file's version block (first translation), or the fallback.

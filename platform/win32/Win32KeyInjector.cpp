@@ -79,4 +79,9 @@ bool Win32KeyInjector::Send(const std::vector<KeyEvent>& events) {
   return true;
 }
 
+// The Windows 95 line answers for the generic Shift, Ctrl and Alt only: 0 for the sided ones.
+bool Win32KeyInjector::IsKeyDown(std::uint8_t vk) const {
+  return (GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
 }  // namespace platform::win32

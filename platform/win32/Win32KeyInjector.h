@@ -14,6 +14,7 @@ class Win32KeyInjector : public platform::KeyInjector {
   bool HasUnicodeInput() const override { return m_bUnicode; }
   std::int16_t KeyForChar(char16_t ch) const override;
   bool Send(const std::vector<KeyEvent>& events) override;
+  bool IsKeyDown(std::uint8_t vk) const override;
 
   // GetVersion's answer to whether KEYEVENTF_UNICODE is understood.
   static bool SystemHasUnicodeInput();

@@ -77,6 +77,36 @@ UINT_PTR TimerId(platform::PaletteTimer timer) {
   return timer == platform::PaletteTimer::Form ? 1 : 2;
 }
 
+// Swallows WM_CLOSE for a window that must live as long as the palette.
+LRESULT CALLBACK IgnoreClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR) {
+  if (message == WM_CLOSE) return 0;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, IgnoreClose, id);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// The palette's hidden owner: WS_EX_TOOLWINDOW keeps Windows' taskbar clear, and Wine's
+// needs the palette owned. A close sent to it (taskkill sends one to every top-level
+// window) is the palette's close request; destroyed, it would take the palette along.
+class PaletteOwner : public Window {
+ public:
+  static constexpr wchar_t kClassName[] = L"GrinletOwner";
+  PaletteOwner(HINSTANCE instance, platform::PaletteEvents& events) : events_(events) {
+    RegisterClass(instance, kClassName, 0, nullptr, nullptr);
+    Create(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, RECT{}, nullptr, nullptr, instance);
+  }
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      events_.Form_CloseRequest();
+      return 0;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+  }
+  platform::PaletteEvents& events_;
+};
+
 class Win32PaletteView : public platform::PaletteView, public Window {
  public:
   static void Register(HINSTANCE instance) {
@@ -123,7 +153,7 @@ class Win32PaletteView : public platform::PaletteView, public Window {
   platform::PaletteEvents& events_;
   Dpi dpi_ = Dpi::OfScreen();
   bool quitOnDestroy_ = true;
-  UniqueWindow owner_;
+  std::unique_ptr<PaletteOwner> owner_;
   UniqueMenu mnuPopup_ = CreatePopup();
   UniqueIcon smallIcon_, bigIcon_, trayIcon_;
   std::unique_ptr<Win32Toolbar> toolbar_;
@@ -132,15 +162,13 @@ class Win32PaletteView : public platform::PaletteView, public Window {
 
 Win32PaletteView::Win32PaletteView(HINSTANCE instance, platform::PaletteEvents& events)
     : events_(events) {
-  // WS_EX_TOOLWINDOW keeps Windows' taskbar clear; Wine also needs the window owned.
-  owner_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                               nullptr, instance, nullptr));
+  owner_ = std::make_unique<PaletteOwner>(instance, events_);
   const int left = dpi_.PixelsX(kClientLeftOnScreen);
   const int top = dpi_.PixelsY(kClientTopOnScreen);
   RECT rc = {left, top, left + dpi_.PixelsX(kClientWidth), top + dpi_.PixelsY(kClientHeight)};
   AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
   rc = OnScreen(rc);
-  if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_.get(), nullptr, instance))
+  if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_->hwnd(), nullptr, instance))
     return;
   smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
   bigIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXICON));
@@ -152,6 +180,9 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, platform::PaletteEvents& 
   trayIcon_ = LoadProgramIcon(instance, 2, GetSystemMetrics(SM_CXSMICON));
   if (!trayIcon_) trayIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
   CreateControls(instance);
+  // The toolbar's tooltip window is a top-level window too: taskkill's WM_CLOSE would
+  // destroy it and leave the toolbar without tips.
+  if (HWND tips = toolbar_->Tooltip()) SetWindowSubclass(tips, IgnoreClose, 1, 0);
 }
 
 void Win32PaletteView::CreateControls(HINSTANCE instance) {
@@ -163,7 +194,7 @@ void Win32PaletteView::CreateControls(HINSTANCE instance) {
                        dpi_.PixelsY(kButtonHeight)};
   toolbar_ = std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right, label.top,
                                             button, platform::PictureSide(dpi_.x), dpi_,
-                                            owner_.get(), events_);
+                                            owner_->hwnd(), events_);
   label_ = std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelCaption, dpi_,
                                         events_);
 }

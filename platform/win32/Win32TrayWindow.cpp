@@ -27,11 +27,19 @@ class Win32TrayWindow : public platform::TrayWindow, public Window {
   void PostNullMessage() override {
     if (hwnd()) ::PostMessageW(hwnd(), WM_NULL, 0, 0);
   }
+  void SetTimer(std::uint32_t ms) override {
+    if (!hwnd()) return;
+    if (ms > 0)
+      ::SetTimer(hwnd(), kTimerId, ms, nullptr);
+    else
+      ::KillTimer(hwnd(), kTimerId);
+  }
   void Destroy() override { Window::Destroy(); }
 
  private:
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+  static constexpr UINT_PTR kTimerId = 1;
   HICON icon_;
   UINT taskbarCreated_;
   platform::TrayWindowEvents& events_;
@@ -57,6 +65,16 @@ LRESULT Win32TrayWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
     events_.TrayWindow_TaskbarCreated();
+    return 0;
+  }
+  if (msg == WM_TIMER && wParam == kTimerId) {
+    events_.TrayWindow_Timer();
+    return 0;
+  }
+  // Never destroyed from outside (taskkill sends WM_CLOSE to every top-level window):
+  // the icon would stay behind, and the form would lose its window.
+  if (msg == WM_CLOSE) {
+    events_.TrayWindow_CloseRequest();
     return 0;
   }
   return Window::HandleMessage(msg, wParam, lParam);

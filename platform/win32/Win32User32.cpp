@@ -49,6 +49,14 @@ void Win32User32::SetLayeredWindowAttributes(Handle hwnd, std::uint32_t colorKey
 
 void Win32User32::SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t x, std::int32_t y,
                                std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
+  // An owned window is kept above its owner. Under Wine one sent to the bottom can even
+  // stay topmost, over a hidden owner that also owns a topmost window (the toolbar's
+  // tooltip, once shown). With that owner at the bottom first, it leaves the band.
+  if (insertAfter == kHwndBottom && !(flags & SWP_NOZORDER)) {
+    HWND owner = ::GetWindow(ToHwnd(hwnd), GW_OWNER);
+    if (owner && !::IsWindowVisible(owner))
+      ::SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   ::SetWindowPos(ToHwnd(hwnd), ToHwnd(insertAfter), x, y, cx, cy, flags);
 }
 
@@ -59,7 +67,25 @@ void Win32User32::GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) 
   if (reinterpret_cast<GetGuiThreadInfoFn>(getGuiThreadInfo_)(threadId, &copy)) info = copy;
 }
 
-
 Handle Win32User32::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
+
+std::uint32_t Win32User32::GetWindowThreadProcessId(Handle hwnd, std::uint32_t& processId) {
+  DWORD process = 0;
+  const DWORD thread = ::GetWindowThreadProcessId(ToHwnd(hwnd), &process);
+  processId = thread ? process : 0;
+  return thread;
+}
+
+std::uint32_t Win32User32::GetCurrentProcessId() { return ::GetCurrentProcessId(); }
+
+bool Win32User32::IsWindow(Handle hwnd) { return ::IsWindow(ToHwnd(hwnd)) != FALSE; }
+
+bool Win32User32::IsIconic(Handle hwnd) { return ::IsIconic(ToHwnd(hwnd)) != FALSE; }
+
+void Win32User32::ShowWindow(Handle hwnd, std::int32_t command) {
+  ::ShowWindow(ToHwnd(hwnd), command);
+}
+
+void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }
 
 }  // namespace platform::win32

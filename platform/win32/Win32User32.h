@@ -18,6 +18,12 @@ class Win32User32 : public platform::User32 {
                     std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
   void GetGUIThreadInfo(std::uint32_t threadId, GuiThreadInfo& info) override;
   Handle GetForegroundWindow() override;
+  std::uint32_t GetWindowThreadProcessId(Handle hwnd, std::uint32_t& processId) override;
+  std::uint32_t GetCurrentProcessId() override;
+  bool IsWindow(Handle hwnd) override;
+  bool IsIconic(Handle hwnd) override;
+  void ShowWindow(Handle hwnd, std::int32_t command) override;
+  void MessageBeep(std::uint32_t type) override;
 
  private:
   // Null when the system lacks them; typed in the .cpp.

@@ -238,6 +238,35 @@ class Target:
         """Makes the target the foreground window (xdotool cannot, under Wine)."""
         self.scenario.activate(self.title)
 
+    def keys(self):
+        """[(down, vk, mods), ...]: each key message of its edit control, with the
+        modifiers ("SCAW" letters, "" for none) the target's thread saw down meanwhile."""
+        try:
+            with open(self.log + ".keys") as f:
+                return [(a == "down", int(b, 16), "" if c == "-" else c)
+                        for a, b, c in (line.split() for line in f)]
+        except FileNotFoundError:
+            return []
+
+
+class KeyLog:
+    """keylog.exe: every key event that enters the input stream, whichever window it goes to."""
+
+    def __init__(self, proc, log):
+        self.proc, self.log = proc, log
+
+    def events(self):
+        """[(down, vk, injected), ...] so far."""
+        try:
+            with open(self.log) as f:
+                return [(a == "down", int(b, 16), c == "1") for a, b, c in (line.split() for line in f)]
+        except FileNotFoundError:
+            return []
+
+    def injected(self, since=0):
+        """The events a program typed (not the user), from index since on."""
+        return [e for e in self.events()[since:] if e[2]]
+
 
 # --- a scenario ------------------------------------------------------------------------
 
@@ -310,6 +339,13 @@ class Scenario:
         target = Target(self, proc, title, log)
         target.activate()
         return target
+
+    def start_keylog(self):
+        """Starts keylog.exe and waits until its hook is in place."""
+        log = os.path.join(self.tmp, "keylog-%d.log" % len(self.procs))
+        proc = self.start(os.path.join(TOOLS, "keylog.exe"), winpath(log), name="keylog")
+        self.wait_window("Grinlet Key Log", visible=False)
+        return KeyLog(proc, log)
 
     # looking
     def window(self, title=PALETTE_TITLE, cls=None):
@@ -418,6 +454,27 @@ class Scenario:
     def key(self, *keys):
         """xdotool key names; they go to the X window that has the focus."""
         xdotool("key", *keys)
+
+    def keydown(self, *keys):
+        """Holds keys down (xdotool key names) until keyup."""
+        xdotool("keydown", *keys)
+
+    def keyup(self, *keys):
+        xdotool("keyup", *keys)
+
+    def held(self):
+        """Which modifiers the system has down: shift lshift rshift ctrl lctrl rctrl alt
+        lalt ralt lwin rwin."""
+        return probe("keys")[0]
+
+    def minimize(self, title):
+        r = probe("minimize", title)
+        assert r and r[0].get("ok"), "could not minimize %r" % title
+
+    def taskkill(self, pid, force=False):
+        """Wine's taskkill for a Windows process id (a window's "pid"): without force,
+        WM_CLOSE to each of the process's top-level windows."""
+        return wine_cmd("taskkill", "/PID", str(pid), *(["/F"] if force else []))
 
     # registry
     def reg_query(self, value, key=SETTINGS_KEY):

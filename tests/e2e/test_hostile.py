@@ -383,10 +383,13 @@ def set_cases():
         Case("gif_truncated", third_gif(truncated), ["03_wink.gif"], 34, [(2, wink), (3, grin)]),
         Case("gif_is_png", third_gif(png_inside), ANY_BOX, 34, [(2, wink), (3, grin)]),
         Case("gif_1x1", third_gif(one_pixel), None, 34, [(2, wink)]),
-        Case("gif_10000x10000", third_gif(constant_gif(10000, 10000)), ANY_BOX, 34, [(2, wink), (3, grin)],
+        # Decoded a row at a time and fitted on the way: large pictures need no more memory.
+        Case("gif_10000x10000", third_gif(constant_gif(10000, 10000)), None, 34, [(2, wink), (3, grin)],
              timeout=SLOW),
-        # Too large for memory: told as such, not a crash.
-        Case("gif_16000x16000", third_gif(constant_gif(16000, 16000)), ["03_wink.gif"], 34,
+        Case("gif_16000x16000", third_gif(constant_gif(16000, 16000)), None, 34,
+             [(2, wink)], timeout=SLOW),
+        # Beyond any picture's size: told as such, not decoded.
+        Case("gif_20000x20000", third_gif(constant_gif(20000, 20000)), ["03_wink.gif: it is too large"], 34,
              [(2, wink)], timeout=SLOW),
         Case("gif_297_frames", third_gif(animated), None, 34, [(2, wink), (3, grin)]),
         # Four characters end in ".gif": a picture, the first by name, with the first record.
@@ -481,7 +484,7 @@ def in_tray(s):
 
 
 def test_events_while_loading(s):
-    n = 4000
+    n = 20000  # several seconds of loading: room for a close and a second start
     make_set(s, n)
     s.move(*PARK)
     target = s.start_target()

@@ -32,12 +32,6 @@ def bare_point(s):
     return ox + 100, oy + 180  # between the toolbar and the label
 
 
-def known_fault(ok, what):
-    """A fault of the program that is known and reported: noted, not failed. Once it is
-    fixed the note says so, and the check should become a plain assert."""
-    print("%s known fault: %s" % ("XPASS (fixed? make it an assert)" if ok else "XFAIL", what), flush=True)
-
-
 def visible_tips():
     return [w for w in harness.probe("list") if w["class"] == "tooltips_class32" and w["visible"]]
 
@@ -180,13 +174,7 @@ def test_menu_options(s):
     choose(s, menu, "Always On Top")
     assert wait_for(lambda: s.reg_query("AlwaysOnTop"), 3, "AlwaysOnTop written") == "False"
     assert s.reg_query("Transparency") == "False"
-    # Wine 8 keeps an owned window topmost through HWND_BOTTOM, HWND_TOP (and even
-    # HWND_NOTOPMOST), so the palette, owned by its hidden window, stays in the band.
-    try:
-        wait_for(lambda: not s.window()["topmost"], 3, "the palette to leave the topmost band")
-        known_fault(True, "Always On Top off leaves the palette topmost until the next start")
-    except harness.Timeout:
-        known_fault(False, "Always On Top off leaves the palette topmost until the next start")
+    wait_for(lambda: not s.window()["topmost"], 3, "the palette to leave the topmost band")
     # At the top of the ordinary band, not sent behind the target.
     assert s.at(*overlap)["hwnd"] == w["hwnd"], s.at(*overlap)
 

@@ -56,7 +56,23 @@ class FakeUser32 : public platform::User32 {
     info.hwndFocus = activeWindow + 1;
   }
   Handle GetForegroundWindow() override { return foreground; }
+  std::uint32_t GetWindowThreadProcessId(Handle hwnd, std::uint32_t& process) override {
+    process = 0;
+    if (!IsWindow(hwnd)) return 0;
+    process = ownWindows.count(hwnd) ? kOwnProcess : kOtherProcess;
+    return 1;
+  }
+  std::uint32_t GetCurrentProcessId() override { return kOwnProcess; }
+  bool IsWindow(Handle hwnd) override { return hwnd != 0 && gone.count(hwnd) == 0; }
+  bool IsIconic(Handle hwnd) override { return iconic.count(hwnd) > 0; }
+  void ShowWindow(Handle hwnd, std::int32_t command) override {
+    log_.Add("ShowWindow(" + std::to_string(hwnd) + "," + std::to_string(command) + ")");
+    if (command == platform::kSwRestore) iconic.erase(hwnd);
+  }
+  void MessageBeep(std::uint32_t type) override { log_.Add("MessageBeep(" + std::to_string(type) + ")"); }
 
+  static constexpr std::uint32_t kOwnProcess = 0x77;
+  static constexpr std::uint32_t kOtherProcess = 0x99;
   std::map<Handle, std::int32_t> exStyle;
   std::map<Handle, int> alpha;
   bool hasLayered = true;
@@ -65,6 +81,9 @@ class FakeUser32 : public platform::User32 {
   bool activatesOnRaise = true;
   Handle activeWindow = 0;
   Handle foreground = 0;
+  std::set<Handle> ownWindows;  // windows of this process; all others belong to another
+  std::set<Handle> gone;        // windows destroyed since
+  std::set<Handle> iconic;      // minimized windows
 
  private:
   CallLog& log_;

@@ -17,7 +17,10 @@ struct ShellCall {
 class FakeShell : public platform::Shell {
  public:
   std::uint32_t version = 0x0A280105;  // NT 5.1
-  bool result = true;
+  bool result = true;        // false: every call fails
+  int refuseAdds = 0;        // so many adds fail first, adding nothing (no shell yet)
+  int timedOutAdds = 0;      // so many adds fail first, adding the icon all the same
+  bool known = false;        // the shell holds the icon
   std::vector<ShellCall> calls;
 
   std::uint32_t GetVersion() override { return version; }
@@ -27,7 +30,7 @@ class FakeShell : public platform::Shell {
     call.message = message;
     std::memcpy(&call.w, &data, sizeof data);
     calls.push_back(call);
-    return result;
+    return Answer(message);
   }
   bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconDataA& data) override {
     ShellCall call{};
@@ -35,7 +38,31 @@ class FakeShell : public platform::Shell {
     call.message = message;
     std::memcpy(&call.a, &data, sizeof data);
     calls.push_back(call);
-    return result;
+    return Answer(message);
+  }
+  std::vector<std::uint32_t> Messages() const {
+    std::vector<std::uint32_t> out;
+    for (const ShellCall& c : calls) out.push_back(c.message);
+    return out;
+  }
+
+ private:
+  bool Answer(std::uint32_t message) {
+    if (!result) return false;
+    switch (message) {
+      case platform::kNimAdd:
+        if (refuseAdds > 0) return --refuseAdds, false;
+        known = true;
+        if (timedOutAdds > 0) return --timedOutAdds, false;
+        return true;
+      case platform::kNimDelete: {
+        const bool had = known;
+        known = false;
+        return had;
+      }
+      default:
+        return known;
+    }
   }
 };
 

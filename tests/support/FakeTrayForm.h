@@ -44,6 +44,7 @@ class FakeTrayForm : public tray::TrayForm {
     Log("Unload");
     unloaded = true;
   }
+  bool HasIcon() const override { return hasIcon && !unloaded; }
   void Log(const std::string& s) { log_.Add("tray" + std::to_string(id) + "." + s); }
 
   tray::TrayEvents& owner;
@@ -51,6 +52,7 @@ class FakeTrayForm : public tray::TrayForm {
   std::uint32_t icon = 0;
   std::int32_t items = 0;
   bool unloaded = false;
+  bool hasIcon = true;  // the shell took the icon
   std::function<void(FakeTrayForm&)> onMenu;  // the user's choice inside the menu
   static inline int alive = 0;
 
@@ -64,11 +66,13 @@ class FakeTrayFactory : public tray::TrayFormFactory {
   explicit FakeTrayFactory(CallLog& log) : log_(log) {}
   std::shared_ptr<tray::TrayForm> Create(tray::TrayEvents& owner) override {
     auto form = std::make_shared<FakeTrayForm>(owner, log_, ++made);
+    form->hasIcon = hasIcon;
     log_.Add("tray" + std::to_string(made) + ".Create");
     last = form;
     return form;
   }
   int made = 0;
+  bool hasIcon = true;  // what the forms it makes start with
   std::weak_ptr<FakeTrayForm> last;
 
  private:

@@ -21,6 +21,7 @@ class FakeTrayWindowFactory : public platform::TrayWindowFactory {
   std::vector<platform::TrayMenuItem> shownItems;
   std::int32_t shownDefault = -2;
   std::int32_t menuChoice = -1;             // what the next TrackPopupMenu returns
+  std::uint32_t timerMs = 0;                // the window's timer, 0 when stopped
   std::function<void()> insideMenuLoop;     // runs inside TrackPopupMenu
   platform::TrayWindowEvents* events = nullptr;
 
@@ -30,6 +31,13 @@ class FakeTrayWindowFactory : public platform::TrayWindowFactory {
   }
   void TaskbarCreated() {
     if (events != nullptr) events->TrayWindow_TaskbarCreated();
+  }
+  // The timer falls due (whether it runs is the test's to check).
+  void Tick() {
+    if (events != nullptr) events->TrayWindow_Timer();
+  }
+  void CloseRequest() {
+    if (events != nullptr) events->TrayWindow_CloseRequest();
   }
 
   std::unique_ptr<platform::TrayWindow> Create(platform::TrayWindowEvents& e) override;
@@ -57,10 +65,12 @@ class FakeTrayWindow : public platform::TrayWindow {
     return f_.menuChoice;
   }
   void PostNullMessage() override { f_.log.push_back("PostNull"); }
+  void SetTimer(std::uint32_t ms) override { f_.timerMs = ms; }
   void Destroy() override {
     f_.log.push_back("Destroy");
     f_.destroyed = true;
     f_.events = nullptr;
+    f_.timerMs = 0;
   }
 
  private:

@@ -12,6 +12,8 @@
 namespace fakes {
 
 struct PaletteFixture {
+  PaletteFixture() { user32.ownWindows.insert(FakePaletteView::kHwnd); }
+
   CallLog log;
   FakeUser32 user32{log};
   FakeSettings settings{log};

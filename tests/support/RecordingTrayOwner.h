@@ -26,6 +26,9 @@ class FakeTrayOwner : public tray::TrayEvents {
   void BalloonHide() override { Raise("BalloonHide"); }
   void BalloonTimeOut() override { Raise("BalloonTimeOut"); }
   void BalloonClicked() override { Raise("BalloonClicked"); }
+  void SysTrayKeySelect() override { Raise("KeySelect"); }
+  void SysTrayContextMenu() override { Raise("ContextMenu"); }
+  void SysTrayCloseRequest() override { Raise("CloseRequest"); }
 
  private:
   void Raise(const std::string& e) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,11 @@ class FakeInjector : public platform::KeyInjector {
     sent.push_back(events);
     return accept;
   }
+  bool IsKeyDown(std::uint8_t vk) const override { return down.count(vk) > 0; }
 
   std::vector<std::vector<KeyEvent>> sent;
   bool accept = true;
+  std::set<std::uint8_t> down;  // the keys the user holds
 
  private:
   bool unicode_;
@@ -61,7 +64,9 @@ std::string KeyName(std::uint8_t vk) {
       {0x10, "Shift"}, {0x11, "Ctrl"}, {0x12, "Alt"},  {0x0D, "Enter"}, {0x09, "Tab"},
       {0x1B, "Esc"},   {0x08, "Bksp"}, {0x2E, "Del"},  {0x2D, "Ins"},   {0x24, "Home"},
       {0x23, "End"},   {0x21, "PgUp"}, {0x22, "PgDn"}, {0x26, "Up"},    {0x28, "Down"},
-      {0x25, "Left"},  {0x27, "Right"}};
+      {0x25, "Left"},  {0x27, "Right"}, {0xA0, "LShift"}, {0xA1, "RShift"}, {0xA2, "LCtrl"},
+      {0xA3, "RCtrl"}, {0xA4, "LAlt"},  {0xA5, "RAlt"},  {0x5B, "LWin"},  {0x5C, "RWin"},
+      {0xE8, "Mask"}};
   if (auto it = names.find(vk); it != names.end()) return it->second;
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string("vk") + char(vk);
   char hex[8];
@@ -265,6 +270,60 @@ TEST(KeySender, LeavesNoKeyDown) {
     }
     EXPECT_TRUE(down.empty());
   }
+}
+
+// Keys the user holds during a click are let go of around the string, in the same
+// batch, and pressed again after it; Alt and the Windows keys behind a masking tap, so
+// that neither their release nor the user's later one counts as a lone tap.
+TEST(KeySender, UsersModifiersAreLetGoOfAroundTheString) {
+  struct Case {
+    const char* name;
+    std::set<std::uint8_t> down;
+    std::u16string keys;
+    bool unicode;
+    std::string events;
+  } cases[] = {
+      {"nothing held", {}, u"a{enter}", true, "'a'↓ 'a'↑ Enter↓ Enter↑"},
+      {"left Shift", {0xA0, 0x10}, u"a{enter}", true, "LShift↑ 'a'↓ 'a'↑ Enter↓ Enter↑ LShift↓"},
+      {"right Shift", {0xA1, 0x10}, u"{enter}", true, "RShift↑ Enter↓ Enter↑ RShift↓"},
+      {"Ctrl and right Alt", {0xA2, 0xA5, 0x11, 0x12}, u"a", true,
+       "Mask↓ Mask↑ LCtrl↑ RAlt*↑ 'a'↓ 'a'↑ RAlt*↓ LCtrl↓ Mask↓ Mask↑"},
+      {"both Shifts", {0xA0, 0xA1, 0x10}, u"a", true, "LShift↑ RShift↑ 'a'↓ 'a'↑ RShift↓ LShift↓"},
+      {"Windows key", {0x5B}, u"a", true, "Mask↓ Mask↑ LWin*↑ 'a'↓ 'a'↑ LWin*↓ Mask↓ Mask↑"},
+      {"no sides known", {0x10}, u"a", true, "Shift↑ 'a'↓ 'a'↑ Shift↓"},
+      // The string's own Shift is its own; the user's comes back after.
+      {"Shift and a chord", {0xA0, 0x10}, u"+a", true, "LShift↑ Shift↓ vkA↓ vkA↑ Shift↑ LShift↓"},
+      {"narrow path", {0xA1, 0x10}, u"B", false, "RShift↑ Shift↓ vkB↓ vkB↑ Shift↑ RShift↓"},
+      {"a key that is no modifier", {0x41}, u"a", true, "'a'↓ 'a'↑"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeInjector injector(c.unicode);
+    injector.down = c.down;
+    ASSERT_TRUE(keys::KeySender(injector).SendKeys(c.keys));
+    ASSERT_EQ(injector.sent.size(), 1u) << "one batch: no key of the user's in between";
+    EXPECT_EQ(Format(injector.sent[0]), c.events);
+  }
+}
+
+TEST(KeySender, OnlyWhatIsStillHeldIsPressedAgain) {
+  FakeInjector injector(true);
+  keys::KeySender sender(injector);
+  injector.down = {0xA2, 0x11, 0xA0, 0x10};
+  ASSERT_TRUE(sender.SendKeys(u"a"));
+  injector.down = {0xA0, 0x10};  // the user let go of Ctrl before the next string
+  ASSERT_TRUE(sender.SendKeys(u"{enter}"));
+  injector.down.clear();
+  ASSERT_TRUE(sender.SendKeys(u"b"));
+  ASSERT_EQ(injector.sent.size(), 3u);
+  EXPECT_EQ(Format(injector.sent[0]), "LShift↑ LCtrl↑ 'a'↓ 'a'↑ LCtrl↓ LShift↓");
+  EXPECT_EQ(Format(injector.sent[1]), "LShift↑ Enter↓ Enter↑ LShift↓");
+  EXPECT_EQ(Format(injector.sent[2]), "'b'↓ 'b'↑");
+  // Nothing goes out for a malformed or empty string, held keys or not.
+  injector.down = {0xA0, 0x10};
+  EXPECT_FALSE(sender.SendKeys(u"{"));
+  EXPECT_TRUE(sender.SendKeys(u""));
+  EXPECT_EQ(injector.sent.size(), 3u);
 }
 
 TEST(KeySender, RefusedInputIsReported) {

@@ -110,8 +110,8 @@ TEST_F(Fade, AlwaysOnTopToggleWritesAndRestacks) {
   EXPECT_EQ(log.Matching("S"), (std::vector<std::string>{
                                    "SetChecked(mnuAlwaysOnTop,0)",
                                    "SaveSetting(Quorvane,Grinlet 2.0,AlwaysOnTop,False)",
-                                   "SetWindowPos(4096,1,3)",
-                                   "SetWindowPos(4096,0,3)",
+                                   "SetWindowPos(4096,1,19)",
+                                   "SetWindowPos(4096,0,19)",
                                    "SetChecked(mnuAlwaysOnTop,1)",
                                    "SaveSetting(Quorvane,Grinlet 2.0,AlwaysOnTop,True)",
                                    "SetWindowPos(4096,-1,3)",

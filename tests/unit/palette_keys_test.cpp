@@ -142,3 +142,87 @@ TEST_F(Keys, AClickHandledWhileASmileyIsSentIsTypedAfterIt) {
   EXPECT_EQ(keyboard.sent.back(), u"");
   EXPECT_EQ(keyboard.sent.size(), 4u);
 }
+
+TEST_F(Keys, TrackingSkipsEveryWindowOfThisProcess) {
+  Start();
+  constexpr Handle kTrayMenu = 0x6000, kAboutBox = 0x6100;
+  user32.ownWindows.insert({kTrayMenu, kAboutBox});
+  user32.activeWindow = kChat;
+  loop.Advance(500);
+  for (Handle own : {kTrayMenu, kAboutBox, kPalette}) {
+    user32.activeWindow = own;
+    loop.Advance(500);
+    EXPECT_EQ(M().gTargetInfo.hwndActive, kChat) << own;
+  }
+  // Another program's window replaces the target; no foreground window at all still
+  // leaves the zero record.
+  user32.activeWindow = 0x7000;
+  loop.Advance(500);
+  EXPECT_EQ(M().gTargetInfo.hwndActive, 0x7000u);
+  user32.activeWindow = 0;
+  loop.Advance(500);
+  EXPECT_EQ(M().gTargetInfo.hwndActive, 0u);
+}
+
+TEST_F(Keys, AMinimizedTargetIsRestoredBeforeTheWait) {
+  Start();
+  user32.activeWindow = kChat;
+  loop.Advance(500);
+  user32.iconic.insert(kChat);
+  log.calls.clear();
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"ShowWindow(20480,9)", "SetWindowPos(20480,0,3)",
+                                                  "DoEvents", "SendKeys({:}{)})",
+                                                  "SetTimer(tmrTranslucent,500)"}));
+  EXPECT_TRUE(user32.iconic.empty());
+}
+
+// The recorded window closed since the last tick: nothing is typed anywhere, not even
+// clicks queued meanwhile, and the user hears why.
+TEST_F(Keys, ATargetClosedBeforeOrDuringTheWaitGetsNothing) {
+  struct Case {
+    const char* name;
+    bool goneBefore;
+    int goneAtPump;  // 0: not during the wait
+    bool secondClick;
+  } cases[] = {
+      {"closed before the click", true, 0, false},
+      {"closed during the wait", false, 3, false},
+      {"closed right after the raise", false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaletteFixture fx;
+    fx.SmileySet({"a.gif", "b.gif", "c.gif"}, ":)\r\nhappy\r\n\r\n\r\nnothing\r\n\r\n");
+    palette::frmMain form(fx.rt);
+    ASSERT_TRUE(form.Form_Initialize());
+    form.ShowStartupWindow();
+    fx.user32.activeWindow = kChat;
+    fx.loop.Advance(500);
+    fx.user32.activatesOnRaise = false;
+    fx.user32.foreground = kPalette;
+    if (c.goneBefore) fx.user32.gone.insert(kChat);
+    int pumps = 0;
+    std::function<void()> pump = [&] {
+      ++pumps;
+      if (pumps == 1 && c.secondClick) form.tbSmiley_ButtonClick(3);
+      if (pumps == c.goneAtPump) fx.user32.gone.insert(kChat);
+      fx.loop.onDoEvents = pump;
+    };
+    fx.loop.onDoEvents = pump;
+    fx.log.calls.clear();
+    form.tbSmiley_ButtonClick(1);
+    EXPECT_TRUE(fx.keyboard.sent.empty());
+    EXPECT_EQ(fx.log.Matching("MessageBeep"), (std::vector<std::string>{"MessageBeep(0)"}));
+    EXPECT_EQ(fx.log.Matching("SetWindowPos").size(), c.goneBefore ? 0u : 1u);
+    EXPECT_TRUE(form.tmrTranslucent.Enabled());
+
+    // The next click after another window was in front types there, and only its own.
+    fx.loop.onDoEvents = nullptr;
+    fx.user32.activeWindow = 0x5100;
+    fx.loop.Advance(500);
+    fx.user32.activatesOnRaise = true;
+    form.tbSmiley_ButtonClick(2);
+    EXPECT_EQ(fx.keyboard.sent, (std::vector<std::u16string>{u""}));
+  }
+}

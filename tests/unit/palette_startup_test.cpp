@@ -22,6 +22,18 @@ TEST_F(Startup, SecondInstanceShowsTheMessageAndEnds) {
   EXPECT_EQ(windows.last, nullptr);
 }
 
+TEST_F(Startup, NoWindowIsAnErrorBoxAndAnEnd) {
+  windows.refuse = true;
+  EXPECT_FALSE(form.Form_Initialize());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].prompt, u"Grinlet could not create its window and cannot start.");
+  EXPECT_EQ(boxes.shown[0].style, platform::mb::IconError);
+  // Nothing started that would keep the program going without a window.
+  EXPECT_TRUE(log.Matching("SetTimer").empty());
+  EXPECT_TRUE(log.Matching("LoadPicture").empty());
+  EXPECT_TRUE(log.Matching("SaveSetting").empty());
+}
+
 TEST_F(Startup, RunsItsStepsInOrder) {
   ASSERT_TRUE(form.Form_Initialize());
   // The first option, then the window (both timers run from then on), the second option,
@@ -126,9 +138,11 @@ TEST_F(Opacity, MissingLayeredApiShowsItsErrorAndGoesOn) {
   EXPECT_EQ(boxes.shown[0].style, platform::mb::Ok);
 }
 
-TEST_F(Opacity, AlwaysOnTopOffGoesToTheBottomThenTheTopOfItsBand) {
+TEST_F(Opacity, AlwaysOnTopOffLeavesTheBandWithoutActivating) {
   mod.SetAlwaysOnTop(7, true);
   mod.SetAlwaysOnTop(7, false);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetWindowPos(7,-1,3)", "SetWindowPos(7,1,3)",
-                                                  "SetWindowPos(7,0,3)"}));
+  // To the bottom (1), then the top (0) of the ordinary band; flags 19: no size, no move,
+  // no activation. An activating call would keep the window in the topmost band.
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetWindowPos(7,-1,3)", "SetWindowPos(7,1,19)",
+                                                  "SetWindowPos(7,0,19)"}));
 }

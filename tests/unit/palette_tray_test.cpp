@@ -1,6 +1,7 @@
 // The close model: hiding in the tray, coming back, the tray menu and ending.
 #include <gtest/gtest.h>
 
+#include "tests/support/FakeTrayOwner.h"
 #include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
@@ -25,12 +26,13 @@ class Close : public ::testing::Test, protected PaletteFixture {
 TEST_F(Close, ClosingHidesInANewTrayIcon) {
   Start();
   CloseBox();
+  // The icon first: the palette hides only once there is a way back.
   EXPECT_EQ(log.calls,
             (std::vector<std::string>{
-                "Hide", "tray1.Create", "tray1.AddMenuItem(&Show Icon List,show,true)",
+                "tray1.Create", "tray1.AddMenuItem(&Show Icon List,show,true)",
                 "tray1.AddMenuItem(&About,about,false)", "tray1.AddMenuItem(-,,false)",
                 "tray1.AddMenuItem(&Exit,exit,false)", "tray1.ToolTip=Grinlet",
-                "tray1.IconHandle=8192",
+                "tray1.IconHandle=8192", "Hide",
                 "tray1.ShowBalloonTip(Grinlet is still running. Use the tray icon to open the "
                 "smiley window.,Grinlet Minimized,1,30000)"}));
   EXPECT_FALSE(W().destroyed);
@@ -105,7 +107,7 @@ TEST_F(Close, RestoreWithAlwaysOnTopOffLeavesTheTopmostBand) {
   log.calls.clear();
   form.SysTrayDoubleClick(1);
   EXPECT_EQ(log.Matching("SetWindowPos"),
-            (std::vector<std::string>{"SetWindowPos(4096,1,3)", "SetWindowPos(4096,0,3)"}));
+            (std::vector<std::string>{"SetWindowPos(4096,1,19)", "SetWindowPos(4096,0,19)"}));
 }
 
 TEST_F(Close, AboutAndUnknownKeysShowABoxAndStayInTheTray) {
@@ -213,4 +215,120 @@ TEST(CloseDuringLoad, TheTimersRunAndTheCloseWaitsForTheSet) {
   form.SysTrayDoubleClick(1);
   EXPECT_TRUE(fx.windows.last->visible);
   EXPECT_EQ(form.trayIcon, nullptr);
+}
+
+// The keyboard's ways on shells of version 5: Enter or Space on the icon restores, the
+// menu key opens the menu; a close sent to the tray form's window is a close request.
+TEST_F(Close, KeyboardAndCloseRequestsFromTheTrayForm) {
+  Start();
+  CloseBox();
+  form.SysTrayContextMenu();
+  EXPECT_EQ(log.Matching("tray1.ShowMenu").size(), 1u);
+  form.SysTrayCloseRequest();
+  EXPECT_FALSE(W().visible);
+  EXPECT_EQ(trays.made, 1);
+  form.SysTrayKeySelect();
+  EXPECT_TRUE(W().visible);
+  EXPECT_EQ(form.trayIcon, nullptr);
+  EXPECT_TRUE(Tray() == nullptr);
+}
+
+// No icon yet (the shell refused it): a close leaves the palette shown, without a word;
+// the next close once the icon is there goes to the tray.
+TEST_F(Close, WithoutAnIconACloseLeavesThePaletteShown) {
+  Start();
+  trays.hasIcon = false;
+  CloseBox();
+  EXPECT_TRUE(W().visible);
+  EXPECT_TRUE(log.Matching("Hide").empty());
+  EXPECT_TRUE(log.Matching("tray1.ShowBalloonTip").empty());
+  EXPECT_TRUE(boxes.shown.empty());
+  CloseBox();
+  EXPECT_EQ(trays.made, 1) << "the one form goes on trying";
+  Tray()->hasIcon = true;
+  CloseBox();
+  EXPECT_FALSE(W().visible);
+  EXPECT_EQ(log.Matching("tray1.ShowBalloonTip").size(), 1u);
+  form.SysTrayDoubleClick(1);
+  EXPECT_TRUE(W().visible);
+}
+
+// The palette over the real tray form and a recording shell.
+class RealTray : public ::testing::Test, protected PaletteFixture {
+ protected:
+  void Start() {
+    SmileySet({"a.gif", "b.gif"}, "1\r\none\r\n\r\n");
+    ASSERT_TRUE(form.Form_Initialize());
+    form.ShowStartupWindow();
+  }
+  fakes::FakePaletteView& W() { return *windows.last; }
+  fakes::FakeShell shell;
+  fakes::FakeTrayWindowFactory trayWindows;
+  fakes::FakeTrayAppInfo trayApp;
+  tray::SysTrayFactory realTrays{shell, trayWindows, trayApp, ansi};
+  palette::Runtime realRt{user32, settings, app,     boxes,   files,    ansi,
+                          pictures, loop,   keyboard, windows, realTrays};
+  palette::frmMain form{realRt};
+};
+
+TEST_F(RealTray, AShellThatRefusesTheFirstAddsStrandsNothing) {
+  shell.refuseAdds = 2;
+  Start();
+  W().RequestClose();
+  EXPECT_TRUE(W().visible);
+  EXPECT_FALSE(shell.known);
+  trayWindows.Tick();  // refused again
+  W().RequestClose();
+  EXPECT_TRUE(W().visible);
+  trayWindows.Tick();  // taken: the icon is there, the palette still shown
+  EXPECT_TRUE(shell.known);
+  EXPECT_TRUE(W().visible);
+  W().RequestClose();
+  EXPECT_FALSE(W().visible);
+  EXPECT_TRUE(shell.known);
+  EXPECT_EQ(trayWindows.created, 1);
+  // The balloon went to the icon the shell holds.
+  const fakes::ShellCall& last = shell.calls.back();
+  EXPECT_EQ(last.message, platform::kNimModify);
+  EXPECT_EQ(last.w.uFlags, platform::kNifInfo);
+  trayWindows.Callback(515);
+  EXPECT_TRUE(W().visible);
+  EXPECT_FALSE(shell.known);
+}
+
+// A right click on a shell of version 5 comes as press, release and WM_CONTEXTMENU; the
+// press opens the menu, and only once. The keyboard's WM_CONTEXTMENU opens it too.
+TEST_F(RealTray, ARightClickOpensTheMenuOnce) {
+  Start();
+  W().RequestClose();
+  auto menus = [&] {
+    return std::count(trayWindows.log.begin(), trayWindows.log.end(), "TrackPopupMenu");
+  };
+  for (std::int32_t code : {516, 517, 123}) trayWindows.Callback(code);
+  EXPECT_EQ(menus(), 1);
+  // The rest arriving inside the menu loop, as under Wine, changes nothing.
+  trayWindows.insideMenuLoop = [&] {
+    trayWindows.Callback(517);
+    trayWindows.Callback(123);
+  };
+  trayWindows.Callback(516);
+  EXPECT_EQ(menus(), 2);
+  trayWindows.Callback(123);
+  EXPECT_EQ(menus(), 3);
+  trayWindows.Callback(1025);
+  EXPECT_TRUE(W().visible);
+}
+
+// WM_CLOSE to the tray form's window takes the palette's road: nothing is destroyed, and
+// the icon stays while the palette is hidden.
+TEST_F(RealTray, ACloseToTheTrayWindowKeepsPaletteAndIcon) {
+  Start();
+  W().RequestClose();
+  trayWindows.CloseRequest();
+  trayWindows.CloseRequest();
+  EXPECT_FALSE(W().visible);
+  EXPECT_FALSE(W().destroyed);
+  EXPECT_FALSE(trayWindows.destroyed);
+  EXPECT_TRUE(shell.known);
+  EXPECT_EQ(trayWindows.created, 1);
 }

@@ -20,10 +20,17 @@ TEST(TrayDispatch, CodesBecomeEvents) {
       {{513, 514, 515, 514}, {"MouseDown 1", "DoubleClick 1", "MouseDown 1"}},
       {{513, 514, 1024, 515, 514, 1024}, {"MouseDown 1", "DoubleClick 1", "MouseDown 1"}},
       {{516, 517}, {"MouseDown 2", "MouseUp 2"}},
+      // A right click's WM_CONTEXTMENU (version 5 shells) opens no second menu; one from
+      // the keyboard, without a right release just before, asks for the menu.
       {{516, 517, 123}, {"MouseDown 2", "MouseUp 2"}},
+      {{516, 517, 512, 123}, {"MouseDown 2", "MouseUp 2", "MouseMove"}},
+      {{123}, {"ContextMenu"}},
+      {{516, 517, 123, 123}, {"MouseDown 2", "MouseUp 2", "ContextMenu"}},
+      {{517, 514, 123}, {"MouseUp 2", "MouseDown 1", "ContextMenu"}},
+      {{1025}, {"KeySelect"}},  // Enter or Space on the focused icon
       {{518}, {"DoubleClick 2"}},
       {{1026, 1027, 1028, 1029}, {"BalloonShow", "BalloonHide", "BalloonTimeOut", "BalloonClicked"}},
-      {{513, 519, 520, 521, 1024, 1025, 0, -1, 1030, 65535}, {}},
+      {{513, 519, 520, 521, 1024, 0, -1, 1030, 65535}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.codes));
@@ -87,6 +94,18 @@ TEST(TrayDispatch, OwnerReleasesTheFormInsideTheMenuLoop) {
   rig.form->ShowMenu();        // not from inside a dispatch: ShowMenu keeps itself alive
   EXPECT_EQ(rig.owner.events, (Events{"DoubleClick 1"}));
   EXPECT_FALSE(rig.windows.alive);
+}
+
+// WM_CLOSE to the hidden window (taskkill sends one to every window) is the owner's to
+// decide: the window stays, and so does the icon.
+TEST(TrayDispatch, ACloseRequestReachesTheOwnerAndDestroysNothing) {
+  FakeTrayRig rig;
+  rig.Load(0x0A280105);
+  rig.windows.CloseRequest();
+  EXPECT_EQ(rig.owner.events, (Events{"CloseRequest"}));
+  EXPECT_FALSE(rig.windows.destroyed);
+  EXPECT_TRUE(rig.shell.calls.empty());
+  EXPECT_TRUE(rig.form->HasIcon());
 }
 
 TEST(TrayDispatch, NothingAfterUnload) {

@@ -62,7 +62,7 @@ TEST_P(TrayPlatformTest, RegistersOnFirstUse) {
     EXPECT_EQ(Flags(c), 7u);
     EXPECT_EQ(c.wide ? c.w.hWnd : c.a.hWnd, FakeTrayWindowFactory::kHwnd);
     EXPECT_EQ(c.wide ? c.w.uCallbackMessage : c.a.uCallbackMessage, 512u);
-    EXPECT_EQ(Id(c), FakeTrayWindowFactory::kIcon);
+    EXPECT_EQ(Id(c), tray::frmSysTray::kIconId);
     EXPECT_EQ(Icon(c), FakeTrayWindowFactory::kIcon);
     EXPECT_EQ(Tip(c), u"Grinlet");
     EXPECT_EQ(Timeout(c), p.shell5 ? 3u : 0u);
@@ -84,7 +84,7 @@ TEST_P(TrayPlatformTest, UnloadDeletesTheSameIconOnceEvenWhenTheShellRefused) {
   const ShellCall& c = rig.shell.calls[0];
   EXPECT_EQ(c.message, platform::kNimDelete);
   EXPECT_EQ(c.wide, p.wide);
-  EXPECT_EQ(Id(c), FakeTrayWindowFactory::kIcon);
+  EXPECT_EQ(Id(c), tray::frmSysTray::kIconId);
   EXPECT_EQ(c.wide ? c.w.hWnd : c.a.hWnd, FakeTrayWindowFactory::kHwnd);
   EXPECT_TRUE(rig.windows.destroyed);
 
@@ -117,7 +117,7 @@ TEST_P(TrayPlatformTest, EachChangeSendsItsOwnFlag) {
     EXPECT_EQ(c.message, platform::kNimModify);
     EXPECT_EQ(c.wide, p.wide);
     EXPECT_EQ(Size(c), p.cbSize);
-    EXPECT_EQ(Id(c), FakeTrayWindowFactory::kIcon) << "uID keeps the first icon";
+    EXPECT_EQ(Id(c), tray::frmSysTray::kIconId) << "one uID for every call";
     flags.push_back(Flags(c));
   }
   if (p.shell5)
@@ -147,13 +147,68 @@ TEST_P(TrayPlatformTest, TaskbarCreatedAddsTheIconAgainAsItIsNow) {
   for (const ShellCall& c : calls) {
     EXPECT_EQ(Flags(c), 7u) << "no balloon again";
     EXPECT_EQ(Size(c), p.cbSize);
-    EXPECT_EQ(Id(c), FakeTrayWindowFactory::kIcon);
+    EXPECT_EQ(Id(c), tray::frmSysTray::kIconId);
     EXPECT_EQ(Icon(c), 0x5151u);
     EXPECT_EQ(Tip(c), u"Now");
     if (p.shell5) {
       EXPECT_EQ(Timeout(c), 3u);
     }
   }
+}
+
+// A shell that is not up yet (at log-on) refuses the icon: the form tries again on its
+// timer until the shell takes it, each time with the record as it is by then.
+TEST_P(TrayPlatformTest, ARefusedIconIsAddedAgainUntilTheShellTakesIt) {
+  const Platform& p = GetParam();
+  rig.shell.version = p.version;
+  rig.shell.refuseAdds = 2;
+  rig.form = rig.factory.Create(rig.owner);
+  rig.form->AddMenuItem(u"&Show", u"show", true);
+  EXPECT_FALSE(rig.form->HasIcon());
+  EXPECT_EQ(rig.windows.timerMs, tray::frmSysTray::kRetryMs);
+  rig.form->SetToolTip(u"Later tip");
+  rig.windows.Tick();
+  EXPECT_FALSE(rig.form->HasIcon());
+  EXPECT_EQ(rig.windows.timerMs, tray::frmSysTray::kRetryMs);
+  rig.windows.Tick();
+  EXPECT_TRUE(rig.form->HasIcon());
+  EXPECT_EQ(rig.windows.timerMs, 0u);
+  rig.windows.Tick();  // one already due: nothing more
+
+  using platform::kNimAdd, platform::kNimModify, platform::kNimSetVersion;
+  // Each refused add is followed by a modify, which a timed-out add would have let in.
+  std::vector<std::uint32_t> expected = {kNimAdd, kNimModify, kNimModify, kNimAdd, kNimModify, kNimAdd};
+  if (p.shell5) expected.push_back(kNimSetVersion);
+  EXPECT_EQ(rig.shell.Messages(), expected);
+  const ShellCall& added = rig.shell.calls.at(5);
+  EXPECT_EQ(Flags(added), 7u);
+  EXPECT_EQ(Id(added), tray::frmSysTray::kIconId);
+  EXPECT_EQ(Tip(added), u"Later tip");
+  EXPECT_EQ(Timeout(added), p.shell5 ? 3u : 0u);
+}
+
+// A busy shell may time out on an add it carries out all the same; adding again would
+// fail for ever, so the form believes the modify that finds the icon.
+TEST_P(TrayPlatformTest, AnAddThatTimedOutButWorkedIsNotRepeated) {
+  const Platform& p = GetParam();
+  rig.shell.timedOutAdds = 1;
+  rig.Load(p.version);
+  EXPECT_TRUE(rig.form->HasIcon());
+  EXPECT_EQ(rig.windows.timerMs, 0u);
+}
+
+TEST_P(TrayPlatformTest, AnIconLostWithTheShellIsAddedOnceTheNewShellTakesIt) {
+  const Platform& p = GetParam();
+  rig.Load(p.version);
+  rig.shell.known = false;  // the shell restarted
+  rig.shell.refuseAdds = 1;
+  rig.windows.TaskbarCreated();
+  EXPECT_FALSE(rig.form->HasIcon());
+  rig.windows.Tick();
+  EXPECT_TRUE(rig.form->HasIcon());
+  EXPECT_TRUE(rig.shell.known);
+  rig.form.reset();
+  EXPECT_FALSE(rig.shell.known) << "and removed at the end";
 }
 
 TEST_P(TrayPlatformTest, BalloonRecordsItsFieldsOrNothingBeforeShell5) {

@@ -156,6 +156,30 @@ TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
   ExpectModifiersUp();
 }
 
+// The sender's question whether a key is down. (A held Shift itself is tried end to end:
+// Wine resyncs modifiers with the X server, which knows nothing of an injected one.)
+// Wine caches the answer for some milliseconds, so each is waited for; and it sets the
+// key state from the X server's when the window takes the focus, so that goes first.
+TEST_F(KeyTarget, KnowsWhetherAKeyIsDown) {
+  for (int quiet = 0, i = 0; quiet < 5 && i < 100; ++i) {
+    MSG msg;
+    const bool any = PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    Pump(20);
+    quiet = any ? 0 : quiet + 1;
+  }
+  Win32KeyInjector injector;
+  auto becomes = [&](bool down) {
+    for (int i = 0; i < 100; ++i, Pump(10))
+      if (injector.IsKeyDown(VK_F13) == down) return true;
+    return false;
+  };
+  EXPECT_TRUE(becomes(false));
+  ASSERT_TRUE(injector.Send({{VK_F13, 0, false, false, false}}));
+  EXPECT_TRUE(becomes(true));
+  ASSERT_TRUE(injector.Send({{VK_F13, 0, false, true, false}}));
+  EXPECT_TRUE(becomes(false));
+}
+
 TEST_F(KeyTarget, MalformedStringTypesNothing) {
   Win32KeyInjector injector;
   keys::KeySender sender(injector);

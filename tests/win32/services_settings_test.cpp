@@ -163,4 +163,34 @@ TEST(ServicesAppInfo, PrevInstanceSeesAHolderInThisOrAnotherProcess) {
   EXPECT_FALSE(later.PrevInstance());
 }
 
+// A mutex that cannot be had is no licence to start: the name belongs to another
+// object, or to an instance under other rights that this user may not open.
+TEST(ServicesAppInfo, AMutexThatCannotBeHadCountsAsRunning) {
+  const std::u16string taken = u"Grinlet test taken " + Number(::GetCurrentProcessId());
+  HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, W(u"Local\\" + taken));
+  ASSERT_NE(event, nullptr);
+  EXPECT_TRUE(Win32AppInfo(taken).PrevInstance());
+  ::CloseHandle(event);
+  EXPECT_FALSE(Win32AppInfo(taken).PrevInstance());
+
+  // A mutex nobody may open (an empty access list), as one made by an elevated instance.
+  const std::u16string locked = u"Grinlet test locked " + Number(::GetCurrentProcessId());
+  SECURITY_DESCRIPTOR sd;
+  ::InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  ACL acl;
+  ::InitializeAcl(&acl, sizeof acl, ACL_REVISION);
+  ::SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, &sd, FALSE};
+  HANDLE mutex = ::CreateMutexW(&sa, FALSE, W(u"Local\\" + locked));
+  ASSERT_NE(mutex, nullptr);
+  HANDLE again = ::CreateMutexW(nullptr, FALSE, W(u"Local\\" + locked));
+  if (again || ::GetLastError() != ERROR_ACCESS_DENIED) {
+    if (again) ::CloseHandle(again);
+    ::CloseHandle(mutex);
+    GTEST_SKIP() << "this system lets the creator open a mutex its access list denies";
+  }
+  EXPECT_TRUE(Win32AppInfo(locked).PrevInstance());
+  ::CloseHandle(mutex);
+}
+
 }  // namespace

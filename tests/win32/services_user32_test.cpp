@@ -11,6 +11,9 @@ constexpr platform::Handle kTopmost = platform::kHwndTopmost;
 constexpr platform::Handle kTop = platform::kHwndTop;
 constexpr std::uint32_t kNoSize = platform::kSwpNoSize;
 constexpr std::uint32_t kNoMove = platform::kSwpNoMove;
+constexpr std::uint32_t kNoActivate = platform::kSwpNoActivate;
+constexpr platform::Handle kBottom = platform::kHwndBottom;
+constexpr std::int32_t kRestore = platform::kSwRestore;
 constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 }  // namespace seam
 
@@ -89,6 +92,64 @@ TEST_F(ServicesUser32, GuiThreadInfoFillsOnSuccessOnly) {
   platform::GuiThreadInfo failed = kept;
   user32.GetGUIThreadInfo(0xFFFFFFF0u, failed);  // no such thread
   EXPECT_EQ(std::memcmp(&failed, &kept, sizeof kept), 0);
+}
+
+TEST_F(ServicesUser32, WhoseWindowItIsAndWhetherItIsStillThere) {
+  std::uint32_t process = 0;
+  EXPECT_EQ(user32.GetWindowThreadProcessId(H(window), process), ::GetCurrentThreadId());
+  EXPECT_EQ(process, ::GetCurrentProcessId());
+  EXPECT_EQ(user32.GetCurrentProcessId(), ::GetCurrentProcessId());
+  EXPECT_TRUE(user32.IsWindow(H(window)));
+
+  HWND chat = ::CreateWindowExW(0, L"STATIC", L"Grinlet chat stand-in", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                200, 200, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(chat, nullptr);
+  ::ShowWindow(chat, SW_MINIMIZE);
+  EXPECT_TRUE(user32.IsIconic(H(chat)));
+  user32.ShowWindow(H(chat), seam::kRestore);
+  EXPECT_FALSE(user32.IsIconic(H(chat)));
+  EXPECT_TRUE(::IsWindowVisible(chat));
+  ::DestroyWindow(chat);
+  EXPECT_FALSE(user32.IsWindow(H(chat)));
+  process = 7;
+  EXPECT_EQ(user32.GetWindowThreadProcessId(H(chat), process), 0u);
+  EXPECT_EQ(process, 0u);
+  EXPECT_FALSE(user32.IsWindow(0));
+  user32.MessageBeep(0);
+}
+
+// What "Always On Top" off does to the palette: owned by a hidden window, which also owns
+// the toolbar's tooltip, topmost once shown. To the bottom and back to the top, without
+// activation: out of the band, in front of ordinary windows, the active window still
+// active. (Under Wine an owned window sent to the bottom stops right above its owner,
+// and stays topmost when the owner sits just under the band; the seam moves a hidden
+// owner to the bottom first.)
+TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
+  HWND owner = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                 nullptr, nullptr, nullptr);
+  HWND palette = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet owned", WS_POPUP, 300,
+                                   100, 120, 80, owner, nullptr, nullptr, nullptr);
+  HWND tip = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Grinlet tip", WS_POPUP, 310, 110, 40,
+                               20, owner, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner && palette && tip);
+  const UINT show = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+  ::SetWindowPos(palette, HWND_TOPMOST, 0, 0, 0, 0, show);
+  ::SetWindowPos(tip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ASSERT_TRUE(::GetWindowLongW(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // The test's window, made before the owner, is the ordinary window in front.
+  HWND plain = window;
+  ::SetForegroundWindow(plain);
+  ASSERT_EQ(::GetForegroundWindow(), plain);
+  const std::uint32_t quiet = seam::kNoMove | seam::kNoSize | seam::kNoActivate;
+  user32.SetWindowPos(H(palette), seam::kBottom, 0, 0, 0, 0, quiet);
+  user32.SetWindowPos(H(palette), seam::kTop, 0, 0, 0, 0, quiet);
+  EXPECT_FALSE(::GetWindowLongW(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(::GetForegroundWindow(), plain);
+  // In front of the ordinary window: met first going down the stacking order.
+  HWND first = ::GetTopWindow(nullptr);
+  while (first && first != palette && first != plain) first = ::GetWindow(first, GW_HWNDNEXT);
+  EXPECT_EQ(first, palette);
+  ::DestroyWindow(owner);
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {

@@ -99,7 +99,7 @@ class TrayWine : public testing::Test {
     form->AddMenuItem(u"-", u"");
     form->AddMenuItem(u"E&xit", u"exit");
   }
-  void Post(UINT code) { PostMessageW(TrayHwnd(), WM_MOUSEMOVE, form->IconHandle(), code); }
+  void Post(UINT code) { PostMessageW(TrayHwnd(), WM_MOUSEMOVE, tray::frmSysTray::kIconId, code); }
 };
 
 TEST_F(TrayWine, RegistersAndRemovesTheIcon) {
@@ -108,8 +108,8 @@ TEST_F(TrayWine, RegistersAndRemovesTheIcon) {
   HWND hwnd = TrayHwnd();
   ASSERT_NE(hwnd, nullptr);
   EXPECT_FALSE(IsWindowVisible(hwnd));
-  const UINT id = form->IconHandle();
-  EXPECT_NE(id, 0u);
+  const UINT id = tray::frmSysTray::kIconId;
+  EXPECT_TRUE(form->HasIcon());
 
   // Wine reports NT 6.1 by default: the wide version-5 record.
   ASSERT_EQ(shell.calls.size(), 2u);
@@ -151,14 +151,48 @@ TEST_F(TrayWine, PostedCallbacksBecomeEvents) {
   Pump();
   EXPECT_EQ(owner.events,
             (std::vector<std::string>{"MouseMove", "MouseDown 1", "DoubleClick 1", "MouseDown 1",
-                                      "MouseDown 2", "MouseUp 2", "DoubleClick 2", "BalloonShow",
-                                      "BalloonHide", "BalloonTimeOut", "BalloonClicked"}));
+                                      "MouseDown 2", "MouseUp 2", "DoubleClick 2", "KeySelect",
+                                      "BalloonShow", "BalloonHide", "BalloonTimeOut",
+                                      "BalloonClicked"}));
+}
+
+// WM_CLOSE (taskkill sends one to every window of the process) reaches the owner; the
+// window and the icon stay.
+TEST_F(TrayWine, WmCloseAsksTheOwnerAndKeepsWindowAndIcon) {
+  form->AddMenuItem(u"&Show", u"show", true);
+  HWND hwnd = TrayHwnd();
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(owner.events, (std::vector<std::string>{"CloseRequest"}));
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_TRUE(IconKnown(hwnd, tray::frmSysTray::kIconId));
+}
+
+// The retry timer is the window's own: its ticks reach the form.
+TEST_F(TrayWine, ARefusedIconIsAddedByTheTimer) {
+  form->AddMenuItem(u"&Show", u"show", true);
+  HWND hwnd = TrayHwnd();
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = 936;
+  nid.hWnd = hwnd;
+  nid.uID = tray::frmSysTray::kIconId;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));  // the shell lost it
+  shell.refuseNext = 1;                               // and the next shell refuses once
+  SendMessageW(hwnd, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_FALSE(form->HasIcon());
+  EXPECT_FALSE(IconKnown(hwnd, tray::frmSysTray::kIconId));
+  for (int i = 0; i < 300 && !form->HasIcon(); ++i) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Pump();
+  }
+  EXPECT_TRUE(form->HasIcon());
+  EXPECT_TRUE(IconKnown(hwnd, tray::frmSysTray::kIconId));
 }
 
 TEST_F(TrayWine, OwnerReleasesTheFormOnDoubleClick) {
   form->AddMenuItem(u"&Show", u"show", true);
   HWND hwnd = TrayHwnd();
-  const UINT id = form->IconHandle();
+  const UINT id = tray::frmSysTray::kIconId;
   owner.onEvent = [&](const std::string&) {
     form->Unload();
     form.reset();
@@ -176,7 +210,7 @@ TEST_F(TrayWine, TaskbarCreatedAddsTheIconAgain) {
   form->AddMenuItem(u"&Show", u"show", true);
   form->SetToolTip(u"Grinlet again");
   HWND hwnd = TrayHwnd();
-  const UINT id = form->IconHandle();
+  const UINT id = tray::frmSysTray::kIconId;
   NOTIFYICONDATAW nid{};
   nid.cbSize = 936;
   nid.hWnd = hwnd;
@@ -224,7 +258,7 @@ TEST_F(TrayWine, DismissedPopupRaisesNothing) {
 TEST_F(TrayWine, RightClickOpensTheMenuAndTheRestArrivesInsideIt) {
   AddPaletteItems();
   HWND hwnd = TrayHwnd();
-  const UINT id = form->IconHandle();
+  const UINT id = tray::frmSysTray::kIconId;
   owner.onEvent = [&](const std::string& e) {
     if (e == "MouseDown 2") form->ShowMenu();
     if (e == "MenuClick 3 exit") {
@@ -254,7 +288,7 @@ TEST_F(TrayWine, RightClickOpensTheMenuAndTheRestArrivesInsideIt) {
 TEST_F(TrayWine, OwnerReleasesTheFormInsideTheMenuLoop) {
   AddPaletteItems();
   HWND hwnd = TrayHwnd();
-  const UINT id = form->IconHandle();
+  const UINT id = tray::frmSysTray::kIconId;
   owner.onEvent = [&](const std::string& e) {
     if (e == "DoubleClick 1") {
       form->Unload();

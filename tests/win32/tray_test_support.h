@@ -21,9 +21,10 @@ struct Call {
 class RecordingShell : public platform::Shell {
  public:
   std::vector<Call> calls;
+  int refuseNext = 0;  // so many wide calls fail without reaching the shell
   std::uint32_t GetVersion() override { return real_.GetVersion(); }
   bool Shell_NotifyIconW(std::uint32_t m, const platform::NotifyIconDataW& d) override {
-    bool r = real_.Shell_NotifyIconW(m, d);
+    bool r = refuseNext > 0 ? (--refuseNext, false) : real_.Shell_NotifyIconW(m, d);
     calls.push_back({true, m, d.cbSize, d.uFlags, r});
     return r;
   }

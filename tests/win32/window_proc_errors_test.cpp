@@ -36,6 +36,8 @@ class ThrowingTrayEvents : public platform::TrayWindowEvents {
   explicit ThrowingTrayEvents(Thrown thrown) : thrown_(thrown) {}
   void TrayWindow_MouseMove(std::int32_t) override { Throw(thrown_); }
   void TrayWindow_TaskbarCreated() override {}
+  void TrayWindow_Timer() override {}
+  void TrayWindow_CloseRequest() override {}
 
  private:
   Thrown thrown_;

@@ -13,6 +13,8 @@
 //   at <x> <y>                   the top-level window seen at that screen point
 //   activate <title> [class]     make it the foreground window; waits up to 3 s
 //   close <title> [class]        post WM_CLOSE to the first match
+//   minimize <title> [class]     minimize the first match (ShowWindow SW_MINIMIZE)
+//   keys                         which of Shift, Ctrl, Alt and Win (either side) are down
 //   terminate <title> [class]    end the process that owns the first match
 //   workarea                     the screen, the work area and this process's dpi
 //   untray <title> [class]       take the match's tray icon away, as a restarting shell does
@@ -586,6 +588,18 @@ int wmain(int argc, wchar_t** argv) {
     if (!h) return NotFound();
     return CmdCommand(h, _wtoi(argv[2]));
   }
+  if (cmd == L"keys") {
+    // The system's view (GetAsyncKeyState), side by side.
+    const struct { const char* name; int vk; } keys[] = {
+        {"shift", VK_SHIFT}, {"lshift", VK_LSHIFT}, {"rshift", VK_RSHIFT},
+        {"ctrl", VK_CONTROL}, {"lctrl", VK_LCONTROL}, {"rctrl", VK_RCONTROL},
+        {"alt", VK_MENU},    {"lalt", VK_LMENU},     {"ralt", VK_RMENU},
+        {"lwin", VK_LWIN},   {"rwin", VK_RWIN}};
+    Obj o;
+    for (const auto& k : keys) o.Bool(k.name, (GetAsyncKeyState(k.vk) & 0x8000) != 0);
+    o.Print();
+    return 0;
+  }
   if (cmd == L"ink") return CmdInk(argc, argv);
   if (argc < 3) return 2;
   if (cmd == L"window") {
@@ -609,6 +623,11 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"terminate") return CmdTerminate(h);
+  if (cmd == L"minimize") {
+    ShowWindow(h, SW_MINIMIZE);
+    Obj().Bool("ok", IsIconic(h) != FALSE).Print();
+    return 0;
+  }
   fprintf(stderr, "unknown command\n");
   return 2;
 }

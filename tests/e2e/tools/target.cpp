@@ -4,7 +4,10 @@
 // Each UTF-16 unit that reaches the edit control as WM_CHAR goes to <logfile> as UTF-8
 // (a surrogate pair as one code point, a lone surrogate as its 3-byte form), Enter as
 // "\n". <logfile>.times gets one line per unit: "<QueryPerformanceCounter in us> <hex unit>".
-// Both files are flushed after each character, so a test can read them at any time.
+// <logfile>.keys gets one line per key message of the edit control: "down|up <hex vk>
+// <modifiers>", the modifiers being those of Shift, Ctrl, Alt and Win ("SCAW") that the
+// thread's key state holds down as the message is handled ("-" for none).
+// All files are flushed after each line, so a test can read them at any time.
 //
 // xdotool cannot change Wine's foreground window, so the window brings itself to the
 // front when it receives the registered message "GrinletTarget.Activate" (probe.exe
@@ -21,6 +24,7 @@ HWND g_edit;
 WNDPROC g_editProc;
 FILE* g_log;
 FILE* g_times;
+FILE* g_keys;
 wchar_t g_highSurrogate;
 UINT g_activateMessage;
 LARGE_INTEGER g_frequency;
@@ -80,8 +84,20 @@ void Activate(HWND hwnd) {
   SetFocus(g_edit);
 }
 
+void LogKey(bool down, WPARAM vk) {
+  std::string mods;
+  if (GetKeyState(VK_SHIFT) & 0x8000) mods += 'S';
+  if (GetKeyState(VK_CONTROL) & 0x8000) mods += 'C';
+  if (GetKeyState(VK_MENU) & 0x8000) mods += 'A';
+  if ((GetKeyState(VK_LWIN) | GetKeyState(VK_RWIN)) & 0x8000) mods += 'W';
+  fprintf(g_keys, "%s %02x %s\n", down ? "down" : "up", unsigned(vk), mods.empty() ? "-" : mods.c_str());
+  fflush(g_keys);
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CHAR) LogUnit(wchar_t(wp));
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) LogKey(true, wp);
+  if (msg == WM_KEYUP || msg == WM_SYSKEYUP) LogKey(false, wp);
   return CallWindowProcW(g_editProc, hwnd, msg, wp, lp);
 }
 
@@ -130,7 +146,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   for (int i = 0; i < 4 && argc > 6; ++i) place[i] = _wtoi(argv[3 + i]);
   g_log = _wfopen(argv[1], L"wb");
   g_times = _wfopen((std::wstring(argv[1]) + L".times").c_str(), L"wb");
-  if (!g_log || !g_times) return 3;
+  g_keys = _wfopen((std::wstring(argv[1]) + L".keys").c_str(), L"wb");
+  if (!g_log || !g_times || !g_keys) return 3;
   QueryPerformanceFrequency(&g_frequency);
   g_activateMessage = RegisterWindowMessageW(L"GrinletTarget.Activate");
 
@@ -154,5 +171,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   fclose(g_log);
   fclose(g_times);
+  fclose(g_keys);
   return 0;
 }

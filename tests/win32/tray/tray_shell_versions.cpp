@@ -93,7 +93,7 @@ int Child(const Mode& m) {
   Check(AllFit(shell.calls, m), "registration: record kind and size, shell said yes");
   Check(form->ToolTip() == u"Grinlet", "tip from the file description");
   HWND hwnd = FindWindowW(L"GrinletSysTray", L"Sys Tray Interface");
-  const UINT id = form->IconHandle();
+  const UINT id = tray::frmSysTray::kIconId;
   Check(hwnd != nullptr && !IsWindowVisible(hwnd), "hidden tray window");
   Check(IconKnown(hwnd, id), "the shell knows the icon");
 
@@ -112,9 +112,9 @@ int Child(const Mode& m) {
   else
     Check(shell.calls.empty(), "no balloon before shell 5");
 
-  PostMessageW(hwnd, WM_MOUSEMOVE, form->IconHandle(), 513);
-  PostMessageW(hwnd, WM_MOUSEMOVE, form->IconHandle(), 514);
-  PostMessageW(hwnd, WM_MOUSEMOVE, form->IconHandle(), 1026);
+  PostMessageW(hwnd, WM_MOUSEMOVE, tray::frmSysTray::kIconId, 513);
+  PostMessageW(hwnd, WM_MOUSEMOVE, tray::frmSysTray::kIconId, 514);
+  PostMessageW(hwnd, WM_MOUSEMOVE, tray::frmSysTray::kIconId, 1026);
   Pump();
   Check(owner.events == "MouseDown1 BalloonShow ", "callbacks become events");
 
