@@ -111,6 +111,16 @@ def main():
             args = ["xdotool", "type"] + (["--delay", str(delay)] if delay is not None else []) + [text]
             return lambda: (now_us(), subprocess.run(args, check=True))[0]
 
+        def raw_batch(text):
+            # The floor: the same events in one SendInput batch from a program of ours,
+            # timed from just before the batch (its own clock, the target's unit).
+            exe = os.path.join(os.path.dirname(harness.TOOLS), "bench-tools", "sendinput.exe")
+
+            def send():
+                out = subprocess.run(["wine", exe, text], check=True, capture_output=True, text=True)
+                return int(out.stdout.split()[-1])
+            return send
+
         def into_target():
             # Wine's foreground and the X focus for xdotool: after a palette click the X
             # focus stays on the palette's X window, and a click on the target, already
@@ -138,12 +148,15 @@ def main():
                 results[(label, name)] = row(name + ", " + label,
                                              [measure(target, text, xdotool(text, delay))
                                               for _ in range(reps)])
-        print("\nratio of medians, start to last character (xdotool / palette):")
+            into_target()
+            results[(label, "raw")] = row("one SendInput batch, " + label,
+                                          [measure(target, text, raw_batch(text)) for _ in range(reps)])
+        print("\nratio of medians, start to last character (xdotool / palette; palette / one batch):")
         for label, _, _ in cases:
             p = results[(label, "palette")]
-            print("  %-28s default delay %.2f, --delay 0 %.2f" % (
+            print("  %-28s default delay %.2f, --delay 0 %.2f; palette / one SendInput batch %.2f" % (
                 label, results[(label, "xdotool type (12 ms)")] / p,
-                results[(label, "xdotool type --delay 0")] / p))
+                results[(label, "xdotool type --delay 0")] / p, p / results[(label, "raw")]))
         print("\nnproc %d, %s" % (os.cpu_count(), time.strftime("%Y-%m-%d")))
     finally:
         s.cleanup()
