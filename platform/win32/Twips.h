@@ -37,26 +37,30 @@ struct MouseArgs {
   float y = 0;
 };
 
-inline std::int16_t ShiftState(WPARAM keys) {
+// Shift and Ctrl come with the message; Alt must be asked for (a call to the system).
+inline std::int16_t ShiftState(WPARAM keys, bool askAlt) {
   std::int16_t shift = 0;
   if (keys & MK_SHIFT) shift |= 1;
   if (keys & MK_CONTROL) shift |= 2;
-  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  if (askAlt && GetKeyState(VK_MENU) < 0) shift |= 4;
   return shift;
 }
 
-inline MouseArgs MouseArgsAt(std::int16_t button, WPARAM keys, LPARAM lParam, const Dpi& dpi) {
-  return {button, ShiftState(keys), dpi.TwipsX(GET_X_LPARAM(lParam)),
+inline MouseArgs MouseArgsAt(std::int16_t button, WPARAM keys, LPARAM lParam, const Dpi& dpi,
+                             bool askAlt = true) {
+  return {button, ShiftState(keys, askAlt), dpi.TwipsX(GET_X_LPARAM(lParam)),
           dpi.TwipsY(GET_Y_LPARAM(lParam))};
 }
 
-// A move reports the buttons held.
+// A move reports the buttons held, and Shift and Ctrl: moves come by the hundred a
+// second, and asking for Alt on each would cost a call to the system every time, for
+// handlers that never look at it.
 inline MouseArgs MouseMoveArgs(WPARAM keys, LPARAM lParam, const Dpi& dpi) {
   std::int16_t held = 0;
   if (keys & MK_LBUTTON) held |= 1;
   if (keys & MK_RBUTTON) held |= 2;
   if (keys & MK_MBUTTON) held |= 4;
-  return MouseArgsAt(held, keys, lParam, dpi);
+  return MouseArgsAt(held, keys, lParam, dpi, false);
 }
 
 // A button-up reports the button released; 0 for any other message.
