@@ -23,26 +23,7 @@ namespace {
 
 using palette::TextLines;
 
-// A double-byte code page in miniature: 0x81 to 0xFE lead a two-byte character when a
-// trail byte (0x40 or more) follows; a lead byte left alone becomes '?'.
-class DoubleByteCodec : public platform::AnsiCodec {
- public:
-  std::u16string Decode(std::string_view bytes) override {
-    std::u16string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b < 0x81 || b == 0xFF) {
-        out += static_cast<char16_t>(b);
-      } else if (i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x40) {
-        out += static_cast<char16_t>(0x4E00 + ((b - 0x81) << 8) + static_cast<unsigned char>(bytes[++i]));
-      } else {
-        out += u'?';
-      }
-    }
-    return out;
-  }
-  std::string Encode(std::u16string_view) override { return {}; }
-};
+using fakes::DoubleByteCodec;
 
 struct Probe {
   std::size_t chunk = 1;
