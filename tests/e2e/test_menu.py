@@ -2,6 +2,7 @@
 menu: where a click opens it, its two options (check marks, settings written at once,
 read by the next start) and Exit. Wine lets no other process read the menu's items, so
 they are clicked by place and their check marks seen with ink()."""
+import os
 import time
 
 import harness
@@ -115,6 +116,24 @@ def test_hover(s):
     tips = wait_for(lambda: [t for t in visible_tips() if t["title"]], 5, "a tooltip")
     assert [t["title"] for t in tips] == [ROFL], tips
     s.screenshot("tooltip")
+
+
+def test_a_tooltip_shows_an_ampersand(s):
+    # A description as the user wrote it, "&" and all: no access-key underline.
+    ini = os.path.join(s.smileys, "Configuration.ini")
+    with open(ini, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[1] = b"Tom & Jerry"
+    with open(ini, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    s.move(*PARK)
+    s.start_grinlet()
+    bar = s.toolbar()
+    s.move(*centre(bar["buttons"][0]["rect"]))
+    tips = wait_for(lambda: [t for t in visible_tips() if t["title"]], 5, "a tooltip")
+    assert [t["title"] for t in tips] == ["Tom & Jerry"], tips
+    assert label(s) == "Tom & Jerry", label(s)
+    s.screenshot("tooltip-ampersand")
 
 
 def test_where_the_menu_opens(s):
