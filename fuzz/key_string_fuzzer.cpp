@@ -30,6 +30,8 @@ class FuzzInjector : public platform::KeyInjector {
   FuzzInjector(bool unicode, bool accept, std::uint8_t seed)
       : unicode_(unicode), accept_(accept), seed_(seed) {}
   bool HasUnicodeInput() const override { return unicode_; }
+  // Nothing held: what is sent is then exactly what the translation gives.
+  bool IsKeyDown(std::uint8_t) const override { return false; }
   std::int16_t KeyForChar(char16_t ch) const override {
     if (ch >= u'a' && ch <= u'z') return static_cast<std::int16_t>(ch - u'a' + 'A');
     if (ch >= u'A' && ch <= u'Z') return static_cast<std::int16_t>(0x100 | ch);
