@@ -4,7 +4,6 @@
 #include <wincodec.h>
 
 #include <cstdio>
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -78,27 +77,6 @@ void Check(HRESULT hr) {
   if (FAILED(hr)) Fail(hr);
 }
 
-// The picture's size on this screen (its own size times scale), fitted into the square
-// keeping its shape.
-void FitSize(UINT w, UINT h, UINT side, double scale, UINT& fw, UINT& fh) {
-  if (scale != 1.0) {
-    w = std::max<UINT>(1, static_cast<UINT>(w * scale + 0.5));
-    h = std::max<UINT>(1, static_cast<UINT>(h * scale + 0.5));
-  }
-  if (w <= side && h <= side) {
-    fw = w;
-    fh = h;
-  } else if (w >= h) {
-    fw = side;
-    fh = static_cast<UINT>((static_cast<unsigned long long>(h) * side + w / 2) / w);
-  } else {
-    fh = side;
-    fw = static_cast<UINT>((static_cast<unsigned long long>(w) * side + h / 2) / h);
-  }
-  if (fw == 0) fw = 1;
-  if (fh == 0) fh = 1;
-}
-
 // COM, loaded with the first picture that needs it: a palette of GIFs never does, and
 // starts without ole32 and what it brings.
 struct Ole32 {
@@ -170,8 +148,9 @@ platform::Picture WicPictureLoader::LoadPicture(const std::u16string& path, int 
   UINT w = 0, h = 0;
   Check(converter->GetSize(&w, &h));
   if (w == 0 || h == 0) Fail(kWicBadImage);
-  UINT fw = 0, fh = 0;
-  FitSize(w, h, static_cast<UINT>(side), scale, fw, fh);
+  const pictures::Size fit =
+      pictures::FitSize(static_cast<int>(w), static_cast<int>(h), side, scale);
+  const UINT fw = static_cast<UINT>(fit.width), fh = static_cast<UINT>(fit.height);
 
   // Larger than the square: the scaler reads only what it needs. Otherwise the picture at
   // its own size, fitted as our own decoder's are.
