@@ -21,11 +21,11 @@
 namespace {
 
 using keys::KeyAction;
-using platform::KeyEvent;
+using keys::KeyEvent;
 
 // A layout that types letters, digits and ASCII punctuation as a US keyboard does, and
 // any other character by a key the seed picks (none, an unusable 0xFF, or a chord).
-class FuzzInjector : public platform::KeyInjector {
+class FuzzInjector : public keys::KeyInjector {
  public:
   FuzzInjector(bool unicode, bool accept, std::uint8_t seed)
       : unicode_(unicode), accept_(accept), seed_(seed) {}

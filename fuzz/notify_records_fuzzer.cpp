@@ -142,7 +142,7 @@ void Routines(FuzzedDataProvider& in, platform::AnsiCodec& codec) {
     std::vector<std::uint8_t> raw = in.ConsumeBytes<std::uint8_t>(sizeof nid);
     raw.resize(sizeof nid, static_cast<std::uint8_t>(raw.empty() ? 0x41 : raw.back()));
     std::memcpy(&nid, raw.data(), sizeof nid);
-    const platform::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
+    const tray::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
     FUZZ_CHECK(a.cbSize == nid.cbSize && a.hWnd == nid.hWnd && a.uID == nid.uID &&
                a.uFlags == nid.uFlags && a.hIcon == nid.hIcon && a.uTimeout == nid.uTimeout &&
                a.dwInfoFlags == nid.dwInfoFlags && a.dwState == nid.dwState);
@@ -194,14 +194,14 @@ void Form(FuzzedDataProvider& in, platform::AnsiCodec& codec) {
       const fakes::ShellCall& call = shell.calls[checked];
       FUZZ_CHECK(call.wide == wide);
       if (wide) {
-        const platform::NotifyIconDataW& w = call.w;
+        const tray::NotifyIconDataW& w = call.w;
         FUZZ_CHECK(w.cbSize == (shell5 ? 936u : 152u));
         CheckWideField(w.szTip, sizeof w.szTip, tipLimit);
         CheckWideField(w.szInfo, sizeof w.szInfo, shell5 ? 512 : 2);
         CheckWideField(w.szInfoTitle, sizeof w.szInfoTitle, shell5 ? 128 : 2);
         FUZZ_CHECK(w.dwState == 0 && w.dwStateMask == 0 && w.dwReserved == 0);
       } else {
-        const platform::NotifyIconDataA& a = call.a;
+        const tray::NotifyIconDataA& a = call.a;
         FUZZ_CHECK(a.cbSize == (shell5 ? 488u : 88u));
         CheckNarrowField(a.szTip, sizeof a.szTip);
         CheckNarrowField(a.szInfo, sizeof a.szInfo);

@@ -6,15 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/KeyInjector.h"
-#include "platform/Keyboard.h"
+#include "keys/KeyInjector.h"
+#include "keys/Keyboard.h"
 
 namespace keys {
 
-using platform::KeyEvent;
-using platform::KeyInjector;
-
-class KeySender : public platform::Keyboard {
+class KeySender : public Keyboard {
  public:
   explicit KeySender(KeyInjector& injector) : injector_(injector) {}
 

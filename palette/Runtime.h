@@ -2,17 +2,17 @@
 #pragma once
 #include <string>
 
-#include "platform/Keyboard.h"
-#include "platform/PaletteView.h"
+#include "keys/Keyboard.h"
+#include "palette/PaletteView.h"
 #include "platform/Picture.h"
 #include "platform/Services.h"
-#include "platform/User32.h"
+#include "palette/User32.h"
 #include "tray/TrayForm.h"
 
 namespace palette {
 
 struct Runtime {
-  platform::User32& user32;
+  User32& user32;
   platform::SettingsStore& settings;
   platform::AppInfo& app;
   platform::MessageBoxes& boxes;
@@ -20,8 +20,8 @@ struct Runtime {
   platform::AnsiCodec& ansi;
   platform::PictureLoader& pictures;
   platform::EventLoop& loop;
-  platform::Keyboard& keyboard;
-  platform::PaletteViewFactory& windows;
+  keys::Keyboard& keyboard;
+  PaletteViewFactory& windows;
   tray::TrayFormFactory& trays;
 };
 

@@ -6,18 +6,18 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/PaletteView.h"
+#include "palette/PaletteView.h"
 #include "platform/Services.h"
 
 namespace palette {
 
 class Timer {
  public:
-  Timer(platform::PaletteTimer id, std::uint32_t interval, platform::EventLoop& clock)
+  Timer(PaletteTimer id, std::uint32_t interval, platform::EventLoop& clock)
       : id_(id), interval_(interval), clock_(clock) {}
 
   // From now on changes reach the window; its countdown starts if enabled.
-  void Attach(platform::PaletteView* view) {
+  void Attach(PaletteView* view) {
     view_ = view;
     if (enabled_) Start();
   }
@@ -70,13 +70,13 @@ class Timer {
     if (view_) view_->SetTimer(id_, ms);
   }
 
-  platform::PaletteTimer id_;
+  PaletteTimer id_;
   std::uint32_t interval_;
   platform::EventLoop& clock_;
   bool enabled_ = true;
   std::uint64_t due_ = 0;
   std::uint32_t armed_ = 0;  // the period the window's timer runs at; 0 stopped
-  platform::PaletteView* view_ = nullptr;
+  PaletteView* view_ = nullptr;
 };
 
 }  // namespace palette

@@ -39,9 +39,9 @@ bool frmMain::Form_Initialize() {
   }
   tmrForm.Attach(window_.get());
   tmrTranslucent.Attach(window_.get());
-  window_->SetChecked(platform::PaletteMenuItem::Transparency, m_bTransparency);
+  window_->SetChecked(PaletteMenuItem::Transparency, m_bTransparency);
   m_bAlwaysOnTop = ReadOption(kAlwaysOnTop);
-  window_->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
+  window_->SetChecked(PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
   mod_.InitMain(hWnd());
   if (m_bAlwaysOnTop) mod_.SetAlwaysOnTop(hWnd(), true);
   loading_ = true;
@@ -84,14 +84,14 @@ void frmMain::tmrTranslucent_Timer() {
 
 void frmMain::mnuTransparency_Click() {
   m_bTransparency = !m_bTransparency;
-  window_->SetChecked(platform::PaletteMenuItem::Transparency, m_bTransparency);
+  window_->SetChecked(PaletteMenuItem::Transparency, m_bTransparency);
   SaveOption(kTransparency, m_bTransparency);
   tmrTranslucent_Timer();
 }
 
 void frmMain::mnuAlwaysOnTop_Click() {
   m_bAlwaysOnTop = !m_bAlwaysOnTop;
-  window_->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
+  window_->SetChecked(PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
   SaveOption(kAlwaysOnTop, m_bAlwaysOnTop);
   mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
 }
@@ -139,7 +139,8 @@ std::int32_t HoverIndex(float x, float y, float buttonWidth, float buttonHeight)
   return static_cast<std::int32_t>(product + column);
 }
 
-void frmMain::tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
+void frmMain::tbSmiley_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/, float x,
+                                 float y) {
   WakeWindow();
   const float w = window_->ButtonWidth();
   const float h = window_->ButtonHeight();
@@ -171,7 +172,7 @@ void frmMain::Form_MouseMove(std::int16_t, std::int16_t, float, float) { WakeWin
 
 void frmMain::lblHoverDesc_MouseMove(std::int16_t, std::int16_t, float, float) { WakeWindow(); }
 
-void frmMain::Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) {
+void frmMain::Form_MouseUp(std::int16_t button, std::int16_t /*shift*/, float /*x*/, float /*y*/) {
   if (button == 2) window_->PopupMenu();
 }
 
@@ -215,7 +216,7 @@ void frmMain::Form_Unload(bool& cancel) {
     trayIcon->AddMenuItem(u"&About", u"about", false);
     trayIcon->AddMenuItem(u"-", u"", false);
     trayIcon->AddMenuItem(u"&Exit", u"exit", false);
-    trayIcon->SetToolTip(u"Grinlet");
+    trayIcon->SetToolTip(platform::kProgramName);
     trayIcon->SetIconHandle(window_->IconHandle());
   }
   // Hidden without an icon, the palette could never come back. The form keeps trying
@@ -250,7 +251,7 @@ void frmMain::LeaveTray(bool bShow) {
   mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
 }
 
-void frmMain::MenuClick(std::int32_t lIndex, const std::u16string& sKey) {
+void frmMain::MenuClick(std::int32_t /*lIndex*/, const std::u16string& sKey) {
   if (sKey == u"show") {
     LeaveTray(true);
   } else if (sKey == u"exit") {
@@ -263,7 +264,7 @@ void frmMain::MenuClick(std::int32_t lIndex, const std::u16string& sKey) {
   }
 }
 
-void frmMain::SysTrayDoubleClick(std::int32_t eButton) { LeaveTray(true); }
+void frmMain::SysTrayDoubleClick(std::int32_t /*eButton*/) { LeaveTray(true); }
 
 void frmMain::SysTrayMouseDown(std::int32_t eButton) {
   if (eButton == 2) ShowTrayMenu();

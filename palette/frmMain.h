@@ -12,11 +12,11 @@
 
 namespace palette {
 
-class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
+class frmMain : public PaletteEvents, public tray::TrayEvents {
  public:
   explicit frmMain(Runtime& rt)
-      : tmrForm(platform::PaletteTimer::Form, 500, rt.loop),
-        tmrTranslucent(platform::PaletteTimer::Translucent, 5000, rt.loop),
+      : tmrForm(PaletteTimer::Form, 500, rt.loop),
+        tmrTranslucent(PaletteTimer::Translucent, 5000, rt.loop),
         rt_(rt),
         mod_(rt) {}
 
@@ -91,7 +91,7 @@ class frmMain : public platform::PaletteEvents, public tray::TrayEvents {
 
   Runtime& rt_;
   modMain mod_;
-  std::unique_ptr<platform::PaletteView> window_;
+  std::unique_ptr<PaletteView> window_;
   SmileySet smileys_;
   std::u16string m_sCaption = kLabelDesignText;
   std::u16string shownCaption_ = kLabelDesignText;  // what the window shows

@@ -36,11 +36,11 @@ void modMain::InitMain(Handle hwnd) {
 
 void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
   try {
-    const std::int32_t style = rt_.user32.GetWindowLongA(hwnd, platform::kGwlExStyle);
-    rt_.user32.SetWindowLongA(hwnd, platform::kGwlExStyle, style | platform::kWsExLayered);
+    const std::int32_t style = rt_.user32.GetWindowLongA(hwnd, kGwlExStyle);
+    rt_.user32.SetWindowLongA(hwnd, kGwlExStyle, style | kWsExLayered);
     if (alpha < 0 || alpha > 255) throw platform::OverflowError();
     rt_.user32.SetLayeredWindowAttributes(hwnd, 0, static_cast<std::uint8_t>(alpha),
-                                          platform::kLwaAlpha);
+                                          kLwaAlpha);
   } catch (const platform::Error& e) {
     rt_.boxes.MsgBox(e.Description() + u" Source : " + e.Source(), platform::mb::Ok);
   } catch (const std::exception& e) {
@@ -52,17 +52,17 @@ void modMain::SetWindowOpacity(Handle hwnd, std::int16_t alpha) {
 }
 
 void modMain::SetAlwaysOnTop(Handle hwnd, bool bTop) {
-  constexpr std::uint32_t flags = platform::kSwpNoSize | platform::kSwpNoMove;
+  constexpr std::uint32_t flags = kSwpNoSize | kSwpNoMove;
   if (bTop) {
-    rt_.user32.SetWindowPos(hwnd, platform::kHwndTopmost, 0, 0, 0, 0, flags);
+    rt_.user32.SetWindowPos(hwnd, kHwndTopmost, 0, 0, 0, 0, flags);
   } else {
     // To the bottom, which takes it out of the topmost band, then in front of the
     // ordinary windows. Neither call may activate: an activated window is put back into
     // the band it was in. (HWND_NOTOPMOST is no way out under Wine while a window of the
     // same owner, the toolbar's tooltip once shown, is topmost.)
-    constexpr std::uint32_t quiet = flags | platform::kSwpNoActivate;
-    rt_.user32.SetWindowPos(hwnd, platform::kHwndBottom, 0, 0, 0, 0, quiet);
-    rt_.user32.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, quiet);
+    constexpr std::uint32_t quiet = flags | kSwpNoActivate;
+    rt_.user32.SetWindowPos(hwnd, kHwndBottom, 0, 0, 0, 0, quiet);
+    rt_.user32.SetWindowPos(hwnd, kHwndTop, 0, 0, 0, 0, quiet);
   }
 }
 
@@ -125,7 +125,7 @@ constexpr std::size_t kCodeKeep = 32768;
 constexpr std::size_t kDescriptionKeep = 1024;
 }  // namespace
 
-SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
+SmileySet modMain::LoadSmileys(PaletteView& view) {
   const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
   LoadProblems problems(folder);
   const bool haveFolder = gFileSystem->FolderExists(folder);
@@ -155,9 +155,9 @@ SmileySet modMain::LoadSmileys(platform::PaletteView& view) {
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
-  Batches<platform::SmileyButton> buttons(
+  Batches<SmileyButton> buttons(
       rt_.loop,
-      [&view](const std::vector<platform::SmileyButton>& batch) { view.AddButtons(batch); });
+      [&view](const std::vector<SmileyButton>& batch) { view.AddButtons(batch); });
   std::u16string why;
   std::unique_ptr<TextLines> lines;
   const std::u16string iniPath = folder + u"Configuration.ini";
@@ -211,7 +211,7 @@ bool modMain::IsOwnWindow(Handle hwnd) {
 }
 
 void modMain::TrackTargetWindow(Handle hwndPalette) {
-  platform::GuiThreadInfo info{};
+  GuiThreadInfo info{};
   info.cbSize = 48;
   try {
     rt_.user32.GetGUIThreadInfo(0, info);
@@ -236,9 +236,9 @@ void modMain::SendSmiley(const std::u16string& keys) {
   if (!gone) {
     // A minimized window can be active but has no keyboard focus: the keys would vanish.
     if (target != 0 && rt_.user32.IsIconic(target))
-      rt_.user32.ShowWindow(target, platform::kSwRestore);
-    rt_.user32.SetWindowPos(target, platform::kHwndTop, 0, 0, 0, 0,
-                            platform::kSwpNoMove | platform::kSwpNoSize);
+      rt_.user32.ShowWindow(target, kSwRestore);
+    rt_.user32.SetWindowPos(target, kHwndTop, 0, 0, 0, 0,
+                            kSwpNoMove | kSwpNoSize);
     rt_.loop.DoEvents();
     // Activation of another program's window is asynchronous: keys sent before it is the
     // foreground window are lost. Wait for it, briefly, then type anyway.

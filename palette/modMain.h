@@ -7,7 +7,7 @@
 
 #include "palette/Runtime.h"
 #include "palette/Smiley.h"
-#include "platform/User32.h"
+#include "palette/User32.h"
 
 namespace palette {
 
@@ -29,7 +29,7 @@ class modMain {
   // Reads the Smileys folder, fills the view's image list and toolbar and returns the
   // set the buttons stand for. Whatever is wrong with the set is told in one message
   // box; the palette gets what could be built.
-  SmileySet LoadSmileys(platform::PaletteView& view);
+  SmileySet LoadSmileys(PaletteView& view);
   // Records the foreground window unless it is one of this program's own.
   void TrackTargetWindow(platform::Handle hwndPalette);
   // Brings the recorded window back (restored if minimized) and types into it; a window
@@ -38,7 +38,7 @@ class modMain {
 
   // The module's globals.
   platform::FileSystem* gFileSystem = nullptr;
-  platform::GuiThreadInfo gTargetInfo{};
+  GuiThreadInfo gTargetInfo{};
 
   // How long a click waits for the target to become the foreground window.
   static constexpr std::uint32_t kForegroundWaitMs = 250;

@@ -15,12 +15,6 @@
 
 namespace pictures {
 
-struct Size {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
 // The size a width x height picture takes in the square of side pixels at scale, at
 // least 1 x 1.
 Size FitSize(int width, int height, int side, double scale);

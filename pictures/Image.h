@@ -5,6 +5,12 @@
 
 namespace pictures {
 
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
 // A picture at its own size: premultiplied BGRA (0xAARRGGBB), rows top-down.
 struct Image {
   int width = 0;

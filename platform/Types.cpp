@@ -7,7 +7,7 @@ Error::Error(std::u16string description, std::u16string source)
       description_(std::move(description)),
       source_(std::move(source)) {}
 
-Error OverflowError() { return Error(u"Overflow", u"Grinlet"); }
+Error OverflowError() { return Error(u"Overflow", kProgramName); }
 
 bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
   auto lower = [](char16_t c) {

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The program's name: message box captions, error sources, the tray tip.
+inline constexpr const char16_t* kProgramName = u"Grinlet";
+
 // Window, icon and thread handles as the 32-bit program sees them.
 using Handle = std::uint32_t;
 

@@ -73,8 +73,8 @@ void DecodeField(const char* bytes, std::size_t size, char16_t* text, platform::
 
 }  // namespace
 
-platform::NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::AnsiCodec& codec) {
-  platform::NotifyIconDataA a;
+NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::AnsiCodec& codec) {
+  NotifyIconDataA a;
   std::memset(&a, 0, sizeof a);
   a.cbSize = nid.cbSize;
   a.hWnd = nid.hWnd;
@@ -93,7 +93,7 @@ platform::NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::
   return a;
 }
 
-void FromNarrowCopy(const platform::NotifyIconDataA& a, NarrowNotifyRecord& nid,
+void FromNarrowCopy(const NotifyIconDataA& a, NarrowNotifyRecord& nid,
                     platform::AnsiCodec& codec) {
   nid.cbSize = a.cbSize;
   nid.hWnd = a.hWnd;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Services.h"
-#include "platform/Shell.h"
+#include "tray/Shell.h"
 
 namespace tray {
 
@@ -66,9 +66,9 @@ std::u16string FixedText(const char16_t* field, std::size_t fieldChars);
 
 // The narrow byte record for one Shell_NotifyIconA call, built in a zeroed record: numbers
 // copied, texts converted to the ANSI code page (always NUL-terminated inside the field).
-platform::NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::AnsiCodec& codec);
+NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::AnsiCodec& codec);
 // Takes the narrow copy back, so the texts hold what the code page could represent.
-void FromNarrowCopy(const platform::NotifyIconDataA& copy, NarrowNotifyRecord& nid,
+void FromNarrowCopy(const NotifyIconDataA& copy, NarrowNotifyRecord& nid,
                     platform::AnsiCodec& codec);
 
 }  // namespace tray

@@ -12,11 +12,11 @@ namespace tray {
 class TrayEvents {
  public:
   virtual ~TrayEvents() = default;
-  virtual void SysTrayMouseDown(std::int32_t eButton) {}
-  virtual void SysTrayMouseUp(std::int32_t eButton) {}
+  virtual void SysTrayMouseDown(std::int32_t /*eButton*/) {}
+  virtual void SysTrayMouseUp(std::int32_t /*eButton*/) {}
   virtual void SysTrayMouseMove() {}
-  virtual void SysTrayDoubleClick(std::int32_t eButton) {}
-  virtual void MenuClick(std::int32_t lIndex, const std::u16string& sKey) {}
+  virtual void SysTrayDoubleClick(std::int32_t /*eButton*/) {}
+  virtual void MenuClick(std::int32_t /*lIndex*/, const std::u16string& /*sKey*/) {}
   virtual void BalloonShow() {}
   virtual void BalloonHide() {}
   virtual void BalloonTimeOut() {}

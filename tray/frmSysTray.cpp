@@ -29,7 +29,7 @@ void SetWideText(std::uint8_t (&field)[N], const std::u16string& text, std::int3
 
 }  // namespace
 
-frmSysTray::frmSysTray(platform::Shell& shell, platform::TrayWindowFactory& windows,
+frmSysTray::frmSysTray(Shell& shell, TrayWindowFactory& windows,
                        platform::AppInfo& appInfo, platform::AnsiCodec& codec, TrayEvents& owner)
     : shell_(shell), windows_(windows), appInfo_(appInfo), codec_(codec), owner_(owner) {}
 
@@ -75,20 +75,20 @@ void frmSysTray::Form_Load() {
   if (m_bUnicode) {
     m_nidW.hWnd = window_->hWnd();
     m_nidW.uID = kIconId;
-    m_nidW.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
-    m_nidW.uCallbackMessage = platform::kWmMouseMove;
+    m_nidW.uFlags = kNifMessage | kNifIcon | kNifTip;
+    m_nidW.uCallbackMessage = kWmMouseMove;
     m_nidW.hIcon = window_->IconHandle();
     StringToBytes(description, m_nidW.szTip, CharsToBytes(m_bShell5 ? 128 : 64));
-    if (m_bShell5) m_nidW.uTimeout = platform::kNotifyIconVersion;
+    if (m_bShell5) m_nidW.uTimeout = kNotifyIconVersion;
     m_nidW.cbSize = NotifyDataSize();
   } else {
     m_nidA.hWnd = window_->hWnd();
     m_nidA.uID = kIconId;
-    m_nidA.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
-    m_nidA.uCallbackMessage = platform::kWmMouseMove;
+    m_nidA.uFlags = kNifMessage | kNifIcon | kNifTip;
+    m_nidA.uCallbackMessage = kWmMouseMove;
     m_nidA.hIcon = window_->IconHandle();
     SetFixedText(m_nidA.szTip, 128, description);
-    if (m_bShell5) m_nidA.uTimeout = platform::kNotifyIconVersion;
+    if (m_bShell5) m_nidA.uTimeout = kNotifyIconVersion;
     m_nidA.cbSize = NotifyDataSize();
   }
   Register();
@@ -96,7 +96,7 @@ void frmSysTray::Form_Load() {
 
 bool frmSysTray::Notify(std::uint32_t message) {
   if (m_bUnicode) return shell_.Shell_NotifyIconW(message, m_nidW);
-  const platform::NotifyIconDataA copy = ToNarrowCopy(m_nidA, codec_);
+  const NotifyIconDataA copy = ToNarrowCopy(m_nidA, codec_);
   const bool done = shell_.Shell_NotifyIconA(message, copy);
   FromNarrowCopy(copy, m_nidA, codec_);
   return done;
@@ -105,8 +105,8 @@ bool frmSysTray::Notify(std::uint32_t message) {
 void frmSysTray::Register() {
   // A shell that is not up yet (at log-on) refuses the icon. A busy one may time out
   // and add it all the same: then the icon takes a modify.
-  registered_ = Notify(platform::kNimAdd) || Notify(platform::kNimModify);
-  if (registered_ && m_bShell5) Notify(platform::kNimSetVersion);
+  registered_ = Notify(kNimAdd) || Notify(kNimModify);
+  if (registered_ && m_bShell5) Notify(kNimSetVersion);
   window_->SetTimer(registered_ ? 0 : kRetryMs);
 }
 
@@ -118,7 +118,7 @@ void frmSysTray::Unload() {
     return;
   }
   state_ = LoadState::Unloaded;
-  Notify(platform::kNimDelete);
+  Notify(kNimDelete);
   window_->Destroy();
 }
 
@@ -132,14 +132,14 @@ void frmSysTray::SetToolTip(const std::u16string& sTip) {
   if (!EnsureLoaded()) return;
   if (m_bUnicode) {
     SetTipField(sTip);
-    m_nidW.uFlags = platform::kNifTip;
+    m_nidW.uFlags = kNifTip;
   } else {
     const std::u16string tip = sTip.substr(0, 127);
     if (tip == FixedText(m_nidA.szTip, 128)) return;
     SetFixedText(m_nidA.szTip, 128, tip);
-    m_nidA.uFlags = platform::kNifTip;
+    m_nidA.uFlags = kNifTip;
   }
-  Notify(platform::kNimModify);
+  Notify(kNimModify);
 }
 
 std::u16string frmSysTray::ToolTip() const {
@@ -152,8 +152,8 @@ void frmSysTray::SetIconHandle(std::uint32_t hIcon) {
   std::uint32_t& field = m_bUnicode ? m_nidW.hIcon : m_nidA.hIcon;
   if (hIcon == field) return;
   field = hIcon;
-  (m_bUnicode ? m_nidW.uFlags : m_nidA.uFlags) = platform::kNifIcon;
-  Notify(platform::kNimModify);
+  (m_bUnicode ? m_nidW.uFlags : m_nidA.uFlags) = kNifIcon;
+  Notify(kNimModify);
 }
 
 std::uint32_t frmSysTray::IconHandle() const { return m_bUnicode ? m_nidW.hIcon : m_nidA.hIcon; }
@@ -166,15 +166,15 @@ void frmSysTray::ShowBalloonTip(const std::u16string& sMessage, const std::u16st
     SetWideText(m_nidW.szInfoTitle, sTitle, 128);
     m_nidW.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
     m_nidW.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
-    m_nidW.uFlags = platform::kNifInfo;
+    m_nidW.uFlags = kNifInfo;
   } else {
     SetFixedText(m_nidA.szInfo, 256, sMessage);
     SetFixedText(m_nidA.szInfoTitle, 64, sTitle);
     m_nidA.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
     m_nidA.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
-    m_nidA.uFlags = platform::kNifInfo;
+    m_nidA.uFlags = kNifInfo;
   }
-  Notify(platform::kNimModify);
+  Notify(kNimModify);
 }
 
 // ---- menu
@@ -236,7 +236,7 @@ void frmSysTray::ShowMenu() {
   if (!EnsureLoaded() || menuShowing_) return;
   // The owner may unload and release this form inside the menu loop or in MenuClick.
   const std::shared_ptr<frmSysTray> self = weak_from_this().lock();
-  std::vector<platform::TrayMenuItem> items;
+  std::vector<TrayMenuItem> items;
   items.reserve(mnuSysTray.size());
   for (const MenuItem& item : mnuSysTray) items.push_back({item.Caption, item.Visible, item.Enabled});
   // A default left behind by RemoveMenuItem draws no bold item.
@@ -292,13 +292,13 @@ void frmSysTray::TrayWindow_TaskbarCreated() {
 }
 
 void frmSysTray::AddAgain() {
-  const std::uint32_t flags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+  const std::uint32_t flags = kNifMessage | kNifIcon | kNifTip;
   if (m_bUnicode) {
     m_nidW.uFlags = flags;
-    if (m_bShell5) m_nidW.uTimeout = platform::kNotifyIconVersion;
+    if (m_bShell5) m_nidW.uTimeout = kNotifyIconVersion;
   } else {
     m_nidA.uFlags = flags;
-    if (m_bShell5) m_nidA.uTimeout = platform::kNotifyIconVersion;
+    if (m_bShell5) m_nidA.uTimeout = kNotifyIconVersion;
   }
   Register();
 }

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "platform/Services.h"
-#include "platform/Shell.h"
-#include "platform/TrayWindow.h"
+#include "tray/Shell.h"
+#include "tray/TrayWindow.h"
 #include "tray/NotifyRecords.h"
 #include "tray/TrayForm.h"
 
 namespace tray {
 
 class frmSysTray : public TrayForm,
-                   private platform::TrayWindowEvents,
+                   private TrayWindowEvents,
                    public std::enable_shared_from_this<frmSysTray> {
  public:
   // Create it with std::make_shared: events keep it alive through a shared reference.
-  frmSysTray(platform::Shell& shell, platform::TrayWindowFactory& windows,
-             platform::AppInfo& appInfo, platform::AnsiCodec& codec, TrayEvents& owner);
+  frmSysTray(Shell& shell, TrayWindowFactory& windows, platform::AppInfo& appInfo,
+             platform::AnsiCodec& codec, TrayEvents& owner);
   ~frmSysTray() override;
   frmSysTray(const frmSysTray&) = delete;
   frmSysTray& operator=(const frmSysTray&) = delete;
@@ -78,7 +78,7 @@ class frmSysTray : public TrayForm,
   void TrayWindow_CloseRequest() override;
 
   NarrowNotifyRecord m_nidA{};
-  platform::NotifyIconDataW m_nidW{};
+  NotifyIconDataW m_nidW{};
   bool m_bMenuCreated = false;
   std::int32_t m_lDefaultMenuIndex = 0;
   bool m_bUnicode = false;
@@ -89,27 +89,27 @@ class frmSysTray : public TrayForm,
   bool registered_ = false;     // the shell took the icon
   bool afterRightUp_ = false;   // the last code but mouse moves was a right-button release
   LoadState state_ = LoadState::Created;
-  platform::Shell& shell_;
-  platform::TrayWindowFactory& windows_;
+  Shell& shell_;
+  TrayWindowFactory& windows_;
   platform::AppInfo& appInfo_;
   platform::AnsiCodec& codec_;
   TrayEvents& owner_;
-  std::unique_ptr<platform::TrayWindow> window_;
+  std::unique_ptr<TrayWindow> window_;
 };
 
 // Makes frmSysTray forms over the given services, which must outlive the forms.
 class SysTrayFactory : public TrayFormFactory {
  public:
-  SysTrayFactory(platform::Shell& shell, platform::TrayWindowFactory& windows,
-                 platform::AppInfo& appInfo, platform::AnsiCodec& codec)
+  SysTrayFactory(Shell& shell, TrayWindowFactory& windows, platform::AppInfo& appInfo,
+                 platform::AnsiCodec& codec)
       : shell_(shell), windows_(windows), appInfo_(appInfo), codec_(codec) {}
   std::shared_ptr<TrayForm> Create(TrayEvents& owner) override {
     return std::make_shared<frmSysTray>(shell_, windows_, appInfo_, codec_, owner);
   }
 
  private:
-  platform::Shell& shell_;
-  platform::TrayWindowFactory& windows_;
+  Shell& shell_;
+  TrayWindowFactory& windows_;
   platform::AppInfo& appInfo_;
   platform::AnsiCodec& codec_;
 };

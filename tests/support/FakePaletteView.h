@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/PaletteView.h"
+#include "palette/PaletteView.h"
 #include "tests/support/CallLog.h"
 #include "tests/support/FakeServices.h"
 
 namespace fakes {
 
-inline const char* Name(platform::PaletteTimer t) {
-  return t == platform::PaletteTimer::Form ? "tmrForm" : "tmrTranslucent";
+inline const char* Name(palette::PaletteTimer t) {
+  return t == palette::PaletteTimer::Form ? "tmrForm" : "tmrTranslucent";
 }
-inline const char* Name(platform::PaletteMenuItem i) {
-  return i == platform::PaletteMenuItem::Transparency ? "mnuTransparency" : "mnuAlwaysOnTop";
+inline const char* Name(palette::PaletteMenuItem i) {
+  return i == palette::PaletteMenuItem::Transparency ? "mnuTransparency" : "mnuAlwaysOnTop";
 }
 
-class FakePaletteView : public platform::PaletteView {
+class FakePaletteView : public palette::PaletteView {
  public:
-  FakePaletteView(platform::PaletteEvents& events, FakeEventLoop& loop, CallLog& log)
+  FakePaletteView(palette::PaletteEvents& events, FakeEventLoop& loop, CallLog& log)
       : events_(events), loop_(loop), log_(log) {
     log_.Add("CreateWindow");
   }
@@ -37,7 +37,7 @@ class FakePaletteView : public platform::PaletteView {
     // A picture is known by the number its fake loader filled it with; 0 is empty.
     for (const auto& p : batch) pictures.push_back(p.Empty() ? 0 : p.pixels.at(0));
   }
-  void AddButtons(const std::vector<platform::SmileyButton>& batch) override {
+  void AddButtons(const std::vector<palette::SmileyButton>& batch) override {
     log_.Add("AddButtons(" + std::to_string(batch.size()) + ")");
     buttons.insert(buttons.end(), batch.begin(), batch.end());
   }
@@ -47,14 +47,14 @@ class FakePaletteView : public platform::PaletteView {
     log_.Add("SetLabel(" + U8(text) + ")");
     label = text;
   }
-  void SetChecked(platform::PaletteMenuItem item, bool on) override {
+  void SetChecked(palette::PaletteMenuItem item, bool on) override {
     log_.Add(std::string("SetChecked(") + Name(item) + "," + (on ? "1" : "0") + ")");
-    (item == platform::PaletteMenuItem::Transparency ? transparency : alwaysOnTop) = on;
+    (item == palette::PaletteMenuItem::Transparency ? transparency : alwaysOnTop) = on;
   }
-  void SetTimer(platform::PaletteTimer timer, std::uint32_t ms) override {
+  void SetTimer(palette::PaletteTimer timer, std::uint32_t ms) override {
     log_.Add(std::string("SetTimer(") + Name(timer) + "," + std::to_string(ms) + ")");
     std::function<void()> tick;
-    if (timer == platform::PaletteTimer::Form)
+    if (timer == palette::PaletteTimer::Form)
       tick = [this] { events_.tmrForm_Tick(); };
     else
       tick = [this] { events_.tmrTranslucent_Tick(); };
@@ -70,8 +70,8 @@ class FakePaletteView : public platform::PaletteView {
     log_.Add("Destroy");
     destroyed = true;
     visible = false;
-    loop_.SetTimer(Name(platform::PaletteTimer::Form), 0, nullptr);
-    loop_.SetTimer(Name(platform::PaletteTimer::Translucent), 0, nullptr);
+    loop_.SetTimer(Name(palette::PaletteTimer::Form), 0, nullptr);
+    loop_.SetTimer(Name(palette::PaletteTimer::Translucent), 0, nullptr);
   }
 
   // A close request from outside (the close box, WM_CLOSE).
@@ -82,20 +82,20 @@ class FakePaletteView : public platform::PaletteView {
   int side = 2;  // small pictures keep big sets cheap
   float width = 435, height = 420;
   std::vector<std::uint32_t> pictures;
-  std::vector<platform::SmileyButton> buttons;
+  std::vector<palette::SmileyButton> buttons;
   std::u16string label = u"right-click here for more options";
   bool transparency = true, alwaysOnTop = true;  // the design-time check marks
   bool visible = false, destroyed = false;
   std::function<void()> onPopup;  // the user's choice inside the modal menu
 
  private:
-  platform::PaletteEvents& events_;
+  palette::PaletteEvents& events_;
   FakeEventLoop& loop_;
   CallLog& log_;
 };
 
 // For tests of a view's user without a form behind it.
-struct IgnoredEvents : platform::PaletteEvents {
+struct IgnoredEvents : palette::PaletteEvents {
   void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
   void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
   void Form_CloseRequest() override {}
@@ -111,10 +111,10 @@ struct IgnoredEvents : platform::PaletteEvents {
   void mnuExit_Click() override {}
 };
 
-class FakeViewFactory : public platform::PaletteViewFactory {
+class FakeViewFactory : public palette::PaletteViewFactory {
  public:
   FakeViewFactory(FakeEventLoop& loop, CallLog& log) : loop_(loop), log_(log) {}
-  std::unique_ptr<platform::PaletteView> Create(platform::PaletteEvents& events) override {
+  std::unique_ptr<palette::PaletteView> Create(palette::PaletteEvents& events) override {
     if (refuse) return nullptr;
     auto w = std::make_unique<FakePaletteView>(events, loop_, log_);
     last = w.get();

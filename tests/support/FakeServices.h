@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "keys/Keyboard.h"
 #include "platform/Picture.h"
 #include "platform/Services.h"
-#include "platform/User32.h"
+#include "palette/User32.h"
 #include "tests/support/CallLog.h"
 
 namespace fakes {
 
 using platform::Handle;
 
-class FakeUser32 : public platform::User32 {
+class FakeUser32 : public palette::User32 {
  public:
   explicit FakeUser32(CallLog& log) : log_(log) {}
   std::int32_t GetWindowLongA(Handle hwnd, std::int32_t index) override {
@@ -42,13 +42,13 @@ class FakeUser32 : public platform::User32 {
              "," + std::to_string(alpha) + "," + std::to_string(flags) + ")");
     this->alpha[hwnd] = alpha;
   }
-  void SetWindowPos(Handle hwnd, Handle after, std::int32_t x, std::int32_t y, std::int32_t cx,
-                    std::int32_t cy, std::uint32_t flags) override {
+  void SetWindowPos(Handle hwnd, Handle after, std::int32_t /*x*/, std::int32_t /*y*/,
+                    std::int32_t /*cx*/, std::int32_t /*cy*/, std::uint32_t flags) override {
     log_.Add("SetWindowPos(" + std::to_string(hwnd) + "," + std::to_string(static_cast<std::int32_t>(after)) +
              "," + std::to_string(flags) + ")");
     if (activatesOnRaise) foreground = hwnd;
   }
-  void GetGUIThreadInfo(std::uint32_t thread, platform::GuiThreadInfo& info) override {
+  void GetGUIThreadInfo(std::uint32_t thread, palette::GuiThreadInfo& info) override {
     log_.Add("GetGUIThreadInfo(" + std::to_string(thread) + "," + std::to_string(info.cbSize) + ")");
     if (!hasGuiThreadInfo) throw platform::Error(u"Can't find DLL entry point", u"Grinlet");
     if (guiInfoFails) return;
@@ -67,7 +67,7 @@ class FakeUser32 : public platform::User32 {
   bool IsIconic(Handle hwnd) override { return iconic.count(hwnd) > 0; }
   void ShowWindow(Handle hwnd, std::int32_t command) override {
     log_.Add("ShowWindow(" + std::to_string(hwnd) + "," + std::to_string(command) + ")");
-    if (command == platform::kSwRestore) iconic.erase(hwnd);
+    if (command == palette::kSwRestore) iconic.erase(hwnd);
   }
   void MessageBeep(std::uint32_t type) override { log_.Add("MessageBeep(" + std::to_string(type) + ")"); }
 
@@ -196,7 +196,7 @@ class FakePictureLoader : public platform::PictureLoader {
  public:
   explicit FakePictureLoader(CallLog& log) : log_(log) {}
   // Each picture is filled with its number in the order of loading, from 1.
-  platform::Picture LoadPicture(const std::u16string& path, int side, double scale) override {
+  platform::Picture LoadPicture(const std::u16string& path, int side, double /*scale*/) override {
     log_.Add("LoadPicture(" + U8(path) + ")");
     ++loaded;
     if (onLoad) onLoad();
@@ -268,7 +268,7 @@ class FakeEventLoop : public platform::EventLoop {
   std::map<std::string, Timer> timers_;
 };
 
-class FakeKeyboard : public platform::Keyboard {
+class FakeKeyboard : public keys::Keyboard {
  public:
   explicit FakeKeyboard(CallLog& log) : log_(log) {}
   bool SendKeys(const std::u16string& keys) override {

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Shell.h"
+#include "tray/Shell.h"
 
 namespace fakes {
 
 struct ShellCall {
   bool wide;
   std::uint32_t message;
-  platform::NotifyIconDataW w;  // zero unless wide
-  platform::NotifyIconDataA a;  // zero unless narrow
+  tray::NotifyIconDataW w;  // zero unless wide
+  tray::NotifyIconDataA a;  // zero unless narrow
 };
 
-class FakeShell : public platform::Shell {
+class FakeShell : public tray::Shell {
  public:
   std::uint32_t version = 0x0A280105;  // NT 5.1
   bool result = true;        // false: every call fails
@@ -24,7 +24,7 @@ class FakeShell : public platform::Shell {
   std::vector<ShellCall> calls;
 
   std::uint32_t GetVersion() override { return version; }
-  bool Shell_NotifyIconW(std::uint32_t message, const platform::NotifyIconDataW& data) override {
+  bool Shell_NotifyIconW(std::uint32_t message, const tray::NotifyIconDataW& data) override {
     ShellCall call{};
     call.wide = true;
     call.message = message;
@@ -32,7 +32,7 @@ class FakeShell : public platform::Shell {
     calls.push_back(call);
     return Answer(message);
   }
-  bool Shell_NotifyIconA(std::uint32_t message, const platform::NotifyIconDataA& data) override {
+  bool Shell_NotifyIconA(std::uint32_t message, const tray::NotifyIconDataA& data) override {
     ShellCall call{};
     call.wide = false;
     call.message = message;
@@ -50,12 +50,12 @@ class FakeShell : public platform::Shell {
   bool Answer(std::uint32_t message) {
     if (!result) return false;
     switch (message) {
-      case platform::kNimAdd:
+      case tray::kNimAdd:
         if (refuseAdds > 0) return --refuseAdds, false;
         known = true;
         if (timedOutAdds > 0) return --timedOutAdds, false;
         return true;
-      case platform::kNimDelete: {
+      case tray::kNimDelete: {
         const bool had = known;
         known = false;
         return had;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/TrayWindow.h"
+#include "tray/TrayWindow.h"
 
 namespace fakes {
 
-class FakeTrayWindowFactory : public platform::TrayWindowFactory {
+class FakeTrayWindowFactory : public tray::TrayWindowFactory {
  public:
   static constexpr platform::Handle kHwnd = 0x1234;
   static constexpr platform::Handle kIcon = 0x0BAD0;
@@ -18,12 +18,12 @@ class FakeTrayWindowFactory : public platform::TrayWindowFactory {
   bool alive = false;      // the window object exists
   bool destroyed = false;  // Destroy was called
   std::vector<std::string> log;  // "SetForegroundWindow", "TrackPopupMenu", "PostNull", "Destroy"
-  std::vector<platform::TrayMenuItem> shownItems;
+  std::vector<tray::TrayMenuItem> shownItems;
   std::int32_t shownDefault = -2;
   std::int32_t menuChoice = -1;             // what the next TrackPopupMenu returns
   std::uint32_t timerMs = 0;                // the window's timer, 0 when stopped
   std::function<void()> insideMenuLoop;     // runs inside TrackPopupMenu
-  platform::TrayWindowEvents* events = nullptr;
+  tray::TrayWindowEvents* events = nullptr;
 
   // The shell's callback, as the window procedure would pass it on.
   void Callback(std::int32_t code) {
@@ -40,10 +40,10 @@ class FakeTrayWindowFactory : public platform::TrayWindowFactory {
     if (events != nullptr) events->TrayWindow_CloseRequest();
   }
 
-  std::unique_ptr<platform::TrayWindow> Create(platform::TrayWindowEvents& e) override;
+  std::unique_ptr<tray::TrayWindow> Create(tray::TrayWindowEvents& e) override;
 };
 
-class FakeTrayWindow : public platform::TrayWindow {
+class FakeTrayWindow : public tray::TrayWindow {
  public:
   explicit FakeTrayWindow(FakeTrayWindowFactory& f) : f_(f) { f_.alive = true; }
   ~FakeTrayWindow() override {
@@ -53,7 +53,7 @@ class FakeTrayWindow : public platform::TrayWindow {
   platform::Handle hWnd() const override { return FakeTrayWindowFactory::kHwnd; }
   platform::Handle IconHandle() const override { return FakeTrayWindowFactory::kIcon; }
   void SetForegroundWindow() override { f_.log.push_back("SetForegroundWindow"); }
-  std::int32_t TrackPopupMenu(const std::vector<platform::TrayMenuItem>& items,
+  std::int32_t TrackPopupMenu(const std::vector<tray::TrayMenuItem>& items,
                               std::int32_t defaultIndex) override {
     f_.log.push_back("TrackPopupMenu");
     f_.shownItems = items;
@@ -77,8 +77,7 @@ class FakeTrayWindow : public platform::TrayWindow {
   FakeTrayWindowFactory& f_;
 };
 
-inline std::unique_ptr<platform::TrayWindow> FakeTrayWindowFactory::Create(
-    platform::TrayWindowEvents& e) {
+inline std::unique_ptr<tray::TrayWindow> FakeTrayWindowFactory::Create(tray::TrayWindowEvents& e) {
   ++created;
   events = &e;
   return std::make_unique<FakeTrayWindow>(*this);

@@ -15,11 +15,11 @@
 
 namespace {
 
-using platform::KeyEvent;
+using keys::KeyEvent;
 
 // A US keyboard as VkKeyScan describes it, with "é" on AltGr (Ctrl+Alt) as on
 // several European layouts, and the events it was asked to send.
-class FakeInjector : public platform::KeyInjector {
+class FakeInjector : public keys::KeyInjector {
  public:
   explicit FakeInjector(bool unicode) : unicode_(unicode) {
     for (char c = 'a'; c <= 'z'; ++c) keys_[c] = static_cast<std::int16_t>(c - 'a' + 'A');

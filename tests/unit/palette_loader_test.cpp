@@ -79,7 +79,7 @@ TEST_F(Loader, ThreePicturesMakeTwoSmileysAndTheCreditButton) {
   // The window shows what the set holds, picture for picture.
   ASSERT_EQ(view->buttons.size(), 3u);
   for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(view->buttons[k], (platform::SmileyButton{set[k].tip, set[k].picture}));
+    EXPECT_EQ(view->buttons[k], (palette::SmileyButton{set[k].tip, set[k].picture}));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(files.opened, files.closed);
   // Records are read only as far as needed.

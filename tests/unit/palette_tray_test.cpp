@@ -139,7 +139,7 @@ TEST_F(Close, TheTrayFormOutlivesItsOwnMenuChoice) {
   CloseBox();
   FakeTrayForm* raw = Tray().get();
   bool aliveAfterChoice = false;
-  raw->onMenu = [&](FakeTrayForm& self) {
+  raw->onMenu = [&](FakeTrayForm& /*self*/) {
     form.MenuClick(0, u"show");  // drops the palette's reference
     aliveAfterChoice = FakeTrayForm::alive == 1;
   };
@@ -289,8 +289,8 @@ TEST_F(RealTray, AShellThatRefusesTheFirstAddsStrandsNothing) {
   EXPECT_EQ(trayWindows.created, 1);
   // The balloon went to the icon the shell holds.
   const fakes::ShellCall& last = shell.calls.back();
-  EXPECT_EQ(last.message, platform::kNimModify);
-  EXPECT_EQ(last.w.uFlags, platform::kNifInfo);
+  EXPECT_EQ(last.message, tray::kNimModify);
+  EXPECT_EQ(last.w.uFlags, tray::kNifInfo);
   trayWindows.Callback(515);
   EXPECT_TRUE(W().visible);
   EXPECT_FALSE(shell.known);

@@ -57,7 +57,7 @@ TEST(TrayDispatch, OwnerReleasesTheFormInsideAnEvent) {
     EXPECT_EQ(rig.owner.events.size(), 1u);
     EXPECT_FALSE(rig.windows.alive);
     ASSERT_EQ(rig.shell.calls.size(), 1u);
-    EXPECT_EQ(rig.shell.calls[0].message, platform::kNimDelete);
+    EXPECT_EQ(rig.shell.calls[0].message, tray::kNimDelete);
   }
 }
 
@@ -78,14 +78,14 @@ TEST(TrayDispatch, OwnerReleasesTheFormInsideMenuClick) {
   EXPECT_EQ(rig.owner.events, (Events{"MouseDown 2", "MenuClick 1 exit"}));
   EXPECT_FALSE(rig.windows.alive);
   ASSERT_EQ(rig.shell.calls.size(), 1u);
-  EXPECT_EQ(rig.shell.calls[0].message, platform::kNimDelete);
+  EXPECT_EQ(rig.shell.calls[0].message, tray::kNimDelete);
 }
 
 TEST(TrayDispatch, OwnerReleasesTheFormInsideTheMenuLoop) {
   FakeTrayRig rig;
   rig.Load(0x0A280105);
   rig.form->AddMenuItem(u"&Show", u"show");
-  rig.owner.onEvent = [&](const std::string& e) {
+  rig.owner.onEvent = [&](const std::string& /*e*/) {
     rig.form->Unload();
     rig.form.reset();
   };

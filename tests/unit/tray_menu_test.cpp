@@ -11,7 +11,7 @@ using fakes::FakeTrayRig;
 std::vector<std::string> Items(FakeTrayRig& rig) {
   rig.windows.menuChoice = -1;
   rig.form->ShowMenu();
-  const std::vector<platform::TrayMenuItem> shown = rig.windows.shownItems;
+  const std::vector<tray::TrayMenuItem> shown = rig.windows.shownItems;
   std::vector<std::string> out;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     rig.owner.events.clear();

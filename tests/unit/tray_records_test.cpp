@@ -86,7 +86,7 @@ TEST(NarrowCopy, ConvertsTextsAndTakesBackWhatTheCodePageHolds) {
   tray::SetFixedText(nid.szInfo, 256, u"info");
   tray::SetFixedText(nid.szInfoTitle, 64, u"title");
 
-  platform::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
+  tray::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
   EXPECT_EQ(a.cbSize, 488u);
   EXPECT_EQ(a.hWnd, 0x10u);
   EXPECT_EQ(a.uID, 0x20u);
@@ -119,7 +119,7 @@ TEST(NarrowCopy, LongEncodingStaysNulTerminatedInsideTheField) {
   DoubleByteCodec codec;
   tray::NarrowNotifyRecord nid{};
   tray::SetFixedText(nid.szInfoTitle, 64, std::u16string(63, u'W'));
-  platform::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
+  tray::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
   EXPECT_EQ(std::strlen(a.szInfoTitle), 62u);
   EXPECT_EQ(a.dwInfoFlags, 0u);  // nothing written past the field
 }

@@ -52,9 +52,9 @@ TEST_P(TrayPlatformTest, RegistersOnFirstUse) {
   EXPECT_EQ(rig.windows.created, 1);
   const auto& calls = rig.shell.calls;
   ASSERT_EQ(calls.size(), p.shell5 ? 2u : 1u);
-  EXPECT_EQ(calls[0].message, platform::kNimAdd);
+  EXPECT_EQ(calls[0].message, tray::kNimAdd);
   if (p.shell5) {
-    EXPECT_EQ(calls[1].message, platform::kNimSetVersion);
+    EXPECT_EQ(calls[1].message, tray::kNimSetVersion);
   }
   for (const ShellCall& c : calls) {
     EXPECT_EQ(c.wide, p.wide);
@@ -82,7 +82,7 @@ TEST_P(TrayPlatformTest, UnloadDeletesTheSameIconOnceEvenWhenTheShellRefused) {
   rig.form->Unload();
   ASSERT_EQ(rig.shell.calls.size(), 1u);
   const ShellCall& c = rig.shell.calls[0];
-  EXPECT_EQ(c.message, platform::kNimDelete);
+  EXPECT_EQ(c.message, tray::kNimDelete);
   EXPECT_EQ(c.wide, p.wide);
   EXPECT_EQ(Id(c), tray::frmSysTray::kIconId);
   EXPECT_EQ(c.wide ? c.w.hWnd : c.a.hWnd, FakeTrayWindowFactory::kHwnd);
@@ -99,7 +99,7 @@ TEST_P(TrayPlatformTest, ReleasingWithoutUnloadStillRemovesTheIcon) {
   rig.Load(GetParam().version);
   rig.form.reset();
   ASSERT_EQ(rig.shell.calls.size(), 1u);
-  EXPECT_EQ(rig.shell.calls[0].message, platform::kNimDelete);
+  EXPECT_EQ(rig.shell.calls[0].message, tray::kNimDelete);
   EXPECT_FALSE(rig.windows.alive);
 }
 
@@ -114,7 +114,7 @@ TEST_P(TrayPlatformTest, EachChangeSendsItsOwnFlag) {
 
   std::vector<std::uint32_t> flags;
   for (const ShellCall& c : rig.shell.calls) {
-    EXPECT_EQ(c.message, platform::kNimModify);
+    EXPECT_EQ(c.message, tray::kNimModify);
     EXPECT_EQ(c.wide, p.wide);
     EXPECT_EQ(Size(c), p.cbSize);
     EXPECT_EQ(Id(c), tray::frmSysTray::kIconId) << "one uID for every call";
@@ -140,9 +140,9 @@ TEST_P(TrayPlatformTest, TaskbarCreatedAddsTheIconAgainAsItIsNow) {
   rig.windows.TaskbarCreated();
   const auto& calls = rig.shell.calls;
   ASSERT_EQ(calls.size(), p.shell5 ? 2u : 1u);
-  EXPECT_EQ(calls[0].message, platform::kNimAdd);
+  EXPECT_EQ(calls[0].message, tray::kNimAdd);
   if (p.shell5) {
-    EXPECT_EQ(calls[1].message, platform::kNimSetVersion);
+    EXPECT_EQ(calls[1].message, tray::kNimSetVersion);
   }
   for (const ShellCall& c : calls) {
     EXPECT_EQ(Flags(c), 7u) << "no balloon again";
@@ -175,7 +175,7 @@ TEST_P(TrayPlatformTest, ARefusedIconIsAddedAgainUntilTheShellTakesIt) {
   EXPECT_EQ(rig.windows.timerMs, 0u);
   rig.windows.Tick();  // one already due: nothing more
 
-  using platform::kNimAdd, platform::kNimModify, platform::kNimSetVersion;
+  using tray::kNimAdd, tray::kNimModify, tray::kNimSetVersion;
   // Each refused add is followed by a modify, which a timed-out add would have let in.
   std::vector<std::uint32_t> expected = {kNimAdd, kNimModify, kNimModify, kNimAdd, kNimModify, kNimAdd};
   if (p.shell5) expected.push_back(kNimSetVersion);

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32EventLoop.h"
+#include "win32/Win32EventLoop.h"
 
 namespace {
 
-using platform::win32::RunEventLoop;
-using platform::win32::Win32EventLoop;
+using win32::RunEventLoop;
+using win32::Win32EventLoop;
 
 UINT g_seen = 0;
 

@@ -9,11 +9,11 @@
 
 #include "keys/KeySender.h"
 #include "platform/Types.h"
-#include "platform/win32/Win32KeyInjector.h"
+#include "win32/Win32KeyInjector.h"
 
 namespace {
 
-using platform::win32::Win32KeyInjector;
+using win32::Win32KeyInjector;
 
 std::u16string TextOf(HWND hwnd) {
   const int n = GetWindowTextLengthW(hwnd);
@@ -148,7 +148,7 @@ TEST_F(KeyTarget, HeldShiftDoesNotChangeUnicodeCharacters) {
   Win32KeyInjector injector;
   const auto typed = keys::KeySender(injector).Translate(u"{a}{B}{1}{;}");
   ASSERT_TRUE(typed);
-  std::vector<platform::KeyEvent> events{{VK_SHIFT, 0, false, false, false}};
+  std::vector<keys::KeyEvent> events{{VK_SHIFT, 0, false, false, false}};
   events.insert(events.end(), typed->begin(), typed->end());
   events.push_back({VK_SHIFT, 0, false, true, false});
   ASSERT_TRUE(injector.Send(events));

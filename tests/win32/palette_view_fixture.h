@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/PaletteView.h"
-#include "platform/win32/Win32Label.h"
-#include "platform/win32/Win32PaletteView.h"
+#include "palette/PaletteView.h"
+#include "win32/Win32Label.h"
+#include "win32/Win32PaletteView.h"
 
 namespace palette_view_test {
 
-class RecordingEvents : public platform::PaletteEvents {
+class RecordingEvents : public palette::PaletteEvents {
  public:
   std::vector<std::string> calls;
   // Runs after every call is recorded, with its name.
@@ -114,8 +114,8 @@ inline platform::Picture SolidPicture(std::uint32_t argb, int side = 22) {
 }
 
 // n buttons with tips "tip 1", "tip 2", ... and no pictures.
-inline std::vector<platform::SmileyButton> Buttons(int n) {
-  std::vector<platform::SmileyButton> out;
+inline std::vector<palette::SmileyButton> Buttons(int n) {
+  std::vector<palette::SmileyButton> out;
   for (int i = 1; i <= n; ++i) {
     const std::string tip = "tip " + std::to_string(i);
     out.push_back({std::u16string(tip.begin(), tip.end()), 0});
@@ -129,13 +129,13 @@ class PaletteViewTest : public ::testing::Test {
     // The real pointer away from where the palette opens: its moves would compete with
     // the ones the tests send.
     SetCursorPos(0, 0);
-    factory = platform::win32::CreatePaletteViewFactory(GetModuleHandleW(nullptr));
+    factory = win32::CreatePaletteViewFactory(GetModuleHandleW(nullptr));
     palette = factory->Create(events);
     ASSERT_TRUE(palette);
     hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(palette->hWnd()));
     ASSERT_TRUE(IsWindow(hwnd));
     toolbar = FindWindowExW(hwnd, nullptr, TOOLBARCLASSNAMEW, nullptr);
-    label = FindWindowExW(hwnd, nullptr, platform::win32::Win32Label::kClassName, nullptr);
+    label = FindWindowExW(hwnd, nullptr, win32::Win32Label::kClassName, nullptr);
     ASSERT_TRUE(toolbar);
     ASSERT_TRUE(label);
     HDC dc = GetDC(nullptr);
@@ -172,8 +172,8 @@ class PaletteViewTest : public ::testing::Test {
   int Py(int twips) const { return MulDiv(twips, dpiY, 1440); }
 
   RecordingEvents events;
-  std::unique_ptr<platform::PaletteViewFactory> factory;
-  std::unique_ptr<platform::PaletteView> palette;
+  std::unique_ptr<palette::PaletteViewFactory> factory;
+  std::unique_ptr<palette::PaletteView> palette;
   HWND hwnd = nullptr;
   HWND toolbar = nullptr;
   HWND label = nullptr;

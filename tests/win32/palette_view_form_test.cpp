@@ -105,9 +105,9 @@ TEST_F(PaletteViewTest, DestroyTakesTheOwnerAndEndsTheLoop) {
   EXPECT_TRUE(TakeQuit());
   EXPECT_EQ(events.Count("Form_CloseRequest"), 0);
   // What the palette may still ask of a destroyed window is harmless.
-  palette->SetTimer(platform::PaletteTimer::Form, 50);
+  palette->SetTimer(palette::PaletteTimer::Form, 50);
   palette->SetLabel(u"after");
-  palette->SetChecked(platform::PaletteMenuItem::Transparency, false);
+  palette->SetChecked(palette::PaletteMenuItem::Transparency, false);
   palette->Show();
   Pump(200);
   EXPECT_EQ(events.Count("tmr"), 0);
@@ -164,13 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaletteViewTest, TimersTickOnlyWhileSet) {
-  palette->SetTimer(platform::PaletteTimer::Form, 50);
+  palette->SetTimer(palette::PaletteTimer::Form, 50);
   Pump(3000, [&] { return events.Count("tmrForm_Tick") >= 2; });
   EXPECT_GE(events.Count("tmrForm_Tick"), 2);  // it repeats
   EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 0);
 
-  palette->SetTimer(platform::PaletteTimer::Form, 0);
-  palette->SetTimer(platform::PaletteTimer::Translucent, 60);
+  palette->SetTimer(palette::PaletteTimer::Form, 0);
+  palette->SetTimer(palette::PaletteTimer::Translucent, 60);
   Pump(100);  // a tick already queued may still arrive
   events.calls.clear();
   Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > 0; });
@@ -179,12 +179,12 @@ TEST_F(PaletteViewTest, TimersTickOnlyWhileSet) {
 }
 
 TEST_F(PaletteViewTest, SettingARunningTimerAgainStartsItsCountdownFromZero) {
-  palette->SetTimer(platform::PaletteTimer::Translucent, 400);
+  palette->SetTimer(palette::PaletteTimer::Translucent, 400);
   const DWORD start = GetTickCount();
   // Restarted every 100 ms for 600 ms: no tick may come in that time.
   while (GetTickCount() - start < 600) {
     Pump(100);
-    palette->SetTimer(platform::PaletteTimer::Translucent, 400);
+    palette->SetTimer(palette::PaletteTimer::Translucent, 400);
   }
   EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 0);
   Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > 0; });
@@ -222,8 +222,8 @@ TEST_F(PaletteViewTest, TheMenuShowsTheCheckMarksSet) {
   } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.transparency) + std::to_string(c.onTop));
-    palette->SetChecked(platform::PaletteMenuItem::Transparency, c.transparency);
-    palette->SetChecked(platform::PaletteMenuItem::AlwaysOnTop, c.onTop);
+    palette->SetChecked(palette::PaletteMenuItem::Transparency, c.transparency);
+    palette->SetChecked(palette::PaletteMenuItem::AlwaysOnTop, c.onTop);
     std::pair<bool, bool> seen;
     std::thread reader([&] {
       seen = OpenMenuChecks();

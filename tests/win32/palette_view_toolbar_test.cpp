@@ -261,7 +261,7 @@ TEST_F(PaletteViewTest, DISABLED_ShowForScreenshot) {
   const std::uint32_t colours[] = {0xFFE0C020, 0xFFD03030, 0xFF3070D0, 0xFF30A040,
                                    0xFFA040C0, 0xFFF08020, 0x80808080};
   std::vector<platform::Picture> pictures;
-  std::vector<platform::SmileyButton> buttons;
+  std::vector<palette::SmileyButton> buttons;
   for (int i = 0; i < 16; ++i) {
     pictures.push_back(i == 9 ? platform::Picture{}
                               : SolidPicture(colours[i % 7], palette->PictureSide()));

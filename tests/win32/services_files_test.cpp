@@ -1,6 +1,6 @@
 // Folder listing, chunked reading and the ANSI code page.
-#include "platform/win32/Win32AnsiCodec.h"
-#include "platform/win32/Win32FileSystem.h"
+#include "win32/Win32AnsiCodec.h"
+#include "win32/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::win32::Win32AnsiCodec;
-using platform::win32::Win32FileSystem;
+using win32::Win32AnsiCodec;
+using win32::Win32FileSystem;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 

@@ -1,9 +1,5 @@
 // The program's picture loader (our GIF decoder, the imaging component for anything
 // else) against small files made with ImageMagick (fixtures/).
-#include "platform/win32/Win32PictureLoader.h"
-#include "platform/Geometry.h"
-#include "platform/Types.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "pictures/PictureFiles.h"
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+#include "win32/WicDecoder.h"
+#include "win32/Win32FileSystem.h"
+
 namespace {
 
-using platform::win32::Win32PictureLoader;
+// The loader as the program wires it: real files, our decoder, WIC for the rest.
+class ProgramPictures {
+ public:
+  platform::Picture LoadPicture(const std::u16string& path, int side, double scale) {
+    return loader_.LoadPicture(path, side, scale);
+  }
+
+ private:
+  win32::Win32FileSystem files_;
+  win32::WicDecoder wic_;
+  pictures::PictureFiles loader_{files_, wic_};
+};
 
 // The fixtures sit beside this file; the cross build runs them through Wine's Z: drive.
 std::u16string Fixture(const char* name) {
@@ -55,7 +68,7 @@ class PictureFit : public testing::TestWithParam<FitCase> {};
 // Inside the landing rectangle every pixel has the colour, outside it is transparent.
 TEST_P(PictureFit, CentresAndFitsAtTheScreensScale) {
   const FitCase& c = GetParam();
-  Win32PictureLoader loader;
+  ProgramPictures loader;
   const int side = platform::PictureSide(c.dpi);
   Pixels p = Read(loader.LoadPicture(Fixture(c.file), side, c.dpi / 96.0), side);
   int wrong = 0;
@@ -89,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Twice the size is every pixel twice, edges included, not a blur.
 TEST(ServicesPicture, AWholeFactorRepeatsEveryPixel) {
-  Win32PictureLoader loader;
+  ProgramPictures loader;
   const Pixels own = Read(loader.LoadPicture(Fixture("transparent.gif"), 22, 1.0));
   const Pixels two = Read(loader.LoadPicture(Fixture("transparent.gif"), 44, 2.0), 44);
   int wrong = 0, edges = 0;
@@ -104,7 +117,7 @@ TEST(ServicesPicture, AWholeFactorRepeatsEveryPixel) {
 
 // Another format under a .gif name still shows: the imaging component reads it.
 TEST(ServicesPicture, APictureOfAnotherFormatIsReadByTheSystem) {
-  Win32PictureLoader loader;
+  ProgramPictures loader;
   Pixels p = Read(loader.LoadPicture(Fixture("png.gif"), 22, 1.0));
   EXPECT_EQ(p.At(0, 0), 0u);             // 12 x 12, centred
   EXPECT_EQ(p.At(5, 5), 0xFF20C060u);
@@ -113,7 +126,7 @@ TEST(ServicesPicture, APictureOfAnotherFormatIsReadByTheSystem) {
 }
 
 TEST(ServicesPicture, KeepsTransparencyPremultiplied) {
-  Win32PictureLoader loader;
+  ProgramPictures loader;
   Pixels p = Read(loader.LoadPicture(Fixture("transparent.gif"), 22, 1.0));
   EXPECT_EQ(p.At(0, 0), 0u);
   EXPECT_EQ(p.At(21, 21), 0u);
@@ -133,7 +146,7 @@ TEST(ServicesPicture, UnreadableFilesThrowSayingWhy) {
       {"text.gif", u"it is not a picture (0x", nullptr},
       {"missing.gif", u"the file is missing", nullptr},
   };
-  Win32PictureLoader loader;
+  ProgramPictures loader;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::u16string path = Fixture(c.file);

@@ -1,6 +1,6 @@
 // Registry settings, the version block fall-backs and the single-instance mutex.
-#include "platform/win32/Win32AppInfo.h"
-#include "platform/win32/Win32SettingsStore.h"
+#include "win32/Win32AppInfo.h"
+#include "win32/Win32SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::win32::Win32SettingsStore;
-using platform::win32::Win32AppInfo;
+using win32::Win32AppInfo;
+using win32::Win32SettingsStore;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 

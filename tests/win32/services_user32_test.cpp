@@ -1,19 +1,19 @@
 // The user32 seam and message boxes against windows of this test.
-#include "platform/win32/Win32MessageBoxes.h"
-#include "platform/win32/Win32User32.h"
+#include "win32/Win32MessageBoxes.h"
+#include "win32/Win32User32.h"
 
 // The seam's constants, taken before <windows.h> turns their names into macros.
 namespace seam {
-constexpr std::int32_t kExStyle = platform::kGwlExStyle;
-constexpr std::int32_t kLayered = platform::kWsExLayered;
-constexpr std::uint32_t kAlpha = platform::kLwaAlpha;
-constexpr platform::Handle kTopmost = platform::kHwndTopmost;
-constexpr platform::Handle kTop = platform::kHwndTop;
-constexpr std::uint32_t kNoSize = platform::kSwpNoSize;
-constexpr std::uint32_t kNoMove = platform::kSwpNoMove;
-constexpr std::uint32_t kNoActivate = platform::kSwpNoActivate;
-constexpr platform::Handle kBottom = platform::kHwndBottom;
-constexpr std::int32_t kRestore = platform::kSwRestore;
+constexpr std::int32_t kExStyle = palette::kGwlExStyle;
+constexpr std::int32_t kLayered = palette::kWsExLayered;
+constexpr std::uint32_t kAlpha = palette::kLwaAlpha;
+constexpr platform::Handle kTopmost = palette::kHwndTopmost;
+constexpr platform::Handle kTop = palette::kHwndTop;
+constexpr std::uint32_t kNoSize = palette::kSwpNoSize;
+constexpr std::uint32_t kNoMove = palette::kSwpNoMove;
+constexpr std::uint32_t kNoActivate = palette::kSwpNoActivate;
+constexpr platform::Handle kBottom = palette::kHwndBottom;
+constexpr std::int32_t kRestore = palette::kSwRestore;
 constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 }  // namespace seam
 
@@ -30,8 +30,8 @@ constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 namespace {
 
 using platform::Handle;
-using platform::win32::Win32MessageBoxes;
-using platform::win32::Win32User32;
+using win32::Win32MessageBoxes;
+using win32::Win32User32;
 
 Handle H(HWND hwnd) { return static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd)); }
 
@@ -80,16 +80,16 @@ TEST_F(ServicesUser32, InsertAfterHandlesReachTheSystem) {
 }
 
 TEST_F(ServicesUser32, GuiThreadInfoFillsOnSuccessOnly) {
-  platform::GuiThreadInfo info{};
+  palette::GuiThreadInfo info{};
   info.cbSize = 48;
   user32.GetGUIThreadInfo(::GetCurrentThreadId(), info);
   EXPECT_EQ(info.hwndActive, H(window));
 
-  platform::GuiThreadInfo kept{};
+  palette::GuiThreadInfo kept{};
   kept.cbSize = 48;
   kept.hwndActive = 0x1234;
   kept.rcCaret[2] = 7;
-  platform::GuiThreadInfo failed = kept;
+  palette::GuiThreadInfo failed = kept;
   user32.GetGUIThreadInfo(0xFFFFFFF0u, failed);  // no such thread
   EXPECT_EQ(std::memcmp(&failed, &kept, sizeof kept), 0);
 }

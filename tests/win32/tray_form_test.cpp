@@ -1,8 +1,8 @@
 // The tray form with the real shell and hidden window, in Wine's virtual desktop.
-#include "platform/win32/Win32AnsiCodec.h"
-#include "platform/win32/Win32TrayShell.h"
-#include "platform/win32/Win32TrayWindow.h"
-#include "platform/win32/Win32TrayFormFactory.h"
+#include "win32/Win32AnsiCodec.h"
+#include "win32/Win32TrayShell.h"
+#include "win32/Win32TrayWindow.h"
+#include "app/TrayForms.h"
 #include "tray/frmSysTray.h"
 #include "tests/support/RecordingTrayOwner.h"
 #include "tests/win32/tray_test_support.h"
@@ -79,9 +79,9 @@ void CALLBACK MenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
 class TrayWine : public testing::Test {
  protected:
   RecordingShell shell;
-  platform::win32::Win32TrayWindowFactory windows{GetModuleHandleW(nullptr)};
+  win32::Win32TrayWindowFactory windows{GetModuleHandleW(nullptr)};
   TestAppInfo appInfo;
-  platform::win32::Win32AnsiCodec codec;
+  win32::Win32AnsiCodec codec;
   tray::SysTrayFactory factory{shell, windows, appInfo, codec};
   Owner owner;
   std::shared_ptr<tray::TrayForm> form = factory.Create(owner);

@@ -2,7 +2,7 @@
 // and program facts without a version block.
 #pragma once
 #include "platform/Services.h"
-#include "platform/win32/Win32TrayShell.h"
+#include "win32/Win32TrayShell.h"
 
 #include <windows.h>
 
@@ -18,24 +18,24 @@ struct Call {
   bool result;
 };
 
-class RecordingShell : public platform::Shell {
+class RecordingShell : public tray::Shell {
  public:
   std::vector<Call> calls;
   int refuseNext = 0;  // so many wide calls fail without reaching the shell
   std::uint32_t GetVersion() override { return real_.GetVersion(); }
-  bool Shell_NotifyIconW(std::uint32_t m, const platform::NotifyIconDataW& d) override {
+  bool Shell_NotifyIconW(std::uint32_t m, const tray::NotifyIconDataW& d) override {
     bool r = refuseNext > 0 ? (--refuseNext, false) : real_.Shell_NotifyIconW(m, d);
     calls.push_back({true, m, d.cbSize, d.uFlags, r});
     return r;
   }
-  bool Shell_NotifyIconA(std::uint32_t m, const platform::NotifyIconDataA& d) override {
+  bool Shell_NotifyIconA(std::uint32_t m, const tray::NotifyIconDataA& d) override {
     bool r = real_.Shell_NotifyIconA(m, d);
     calls.push_back({false, m, d.cbSize, d.uFlags, r});
     return r;
   }
 
  private:
-  platform::win32::Win32TrayShell real_;
+  win32::Win32TrayShell real_;
 };
 
 class TestAppInfo : public platform::AppInfo {

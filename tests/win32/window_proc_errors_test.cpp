@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/win32/Win32TrayWindow.h"
+#include "win32/Win32TrayWindow.h"
 #include "tests/win32/message_box_watch.h"
 #include "tests/win32/palette_view_fixture.h"
 
@@ -31,7 +31,7 @@ struct ErrorCase {
   throw 0;
 }
 
-class ThrowingTrayEvents : public platform::TrayWindowEvents {
+class ThrowingTrayEvents : public tray::TrayWindowEvents {
  public:
   explicit ThrowingTrayEvents(Thrown thrown) : thrown_(thrown) {}
   void TrayWindow_MouseMove(std::int32_t) override { Throw(thrown_); }
@@ -64,8 +64,8 @@ class WindowProcErrorTest : public PaletteViewTest,
 TEST_P(WindowProcErrorTest, ShowsOneBoxAndPostsQuit) {
   const ErrorCase& c = GetParam();
   ThrowingTrayEvents trayEvents(c.thrown);
-  platform::win32::Win32TrayWindowFactory trays(GetModuleHandleW(nullptr));
-  std::unique_ptr<platform::TrayWindow> tray;
+  win32::Win32TrayWindowFactory trays(GetModuleHandleW(nullptr));
+  std::unique_ptr<tray::TrayWindow> tray;
   events.onCall = [&](const std::string&) { Throw(c.thrown); };
   switch (c.target) {
     case Target::Form: PostMessageW(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(5, 5)); break;

@@ -2,9 +2,9 @@
 // that the narrow record and the old record sizes go through the real calls.
 //   tray_shell_versions <win98|winme|nt40>   sets this exe's Wine version, runs itself
 //                                            as the child, and returns its result
-#include "platform/win32/Win32AnsiCodec.h"
-#include "platform/win32/Win32TrayShell.h"
-#include "platform/win32/Win32TrayWindow.h"
+#include "win32/Win32AnsiCodec.h"
+#include "win32/Win32TrayShell.h"
+#include "win32/Win32TrayWindow.h"
 #include "tray/frmSysTray.h"
 #include "tests/win32/tray_test_support.h"
 
@@ -81,9 +81,9 @@ int Child(const Mode& m) {
     return 2;
   }
   RecordingShell shell;
-  platform::win32::Win32TrayWindowFactory windows(GetModuleHandleW(nullptr));
+  win32::Win32TrayWindowFactory windows(GetModuleHandleW(nullptr));
   TestAppInfo appInfo;
-  platform::win32::Win32AnsiCodec codec;
+  win32::Win32AnsiCodec codec;
   Owner owner;
   tray::SysTrayFactory factory(shell, windows, appInfo, codec);
   std::shared_ptr<tray::TrayForm> form = factory.Create(owner);

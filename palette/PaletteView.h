@@ -1,0 +1,91 @@
+// The palette window as the palette drives it: it shows what it is given and reports
+// what the user does. The palette's own data (the smiley set, the label's text, the
+// timers' state) stays with the palette.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+#include "platform/Types.h"
+
+namespace palette {
+
+// Handlers of the palette window, named by control and event. Mouse coordinates are
+// in twips from the control's top-left corner; button 1 is left, 2 right, 4 middle;
+// shift 1 Shift, 2 Ctrl, 4 Alt.
+class PaletteEvents {
+ public:
+  virtual ~PaletteEvents() = default;
+  virtual void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+  virtual void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+  // Every close request from outside (close box, Alt+F4, WM_CLOSE sent by anyone). The
+  // window stays until the palette destroys it.
+  virtual void Form_CloseRequest() = 0;
+  // The session is ending (log-off or shutdown): the program must end now.
+  virtual void Form_EndSession() = 0;
+  // The window's timers fired.
+  virtual void tmrForm_Tick() = 0;
+  virtual void tmrTranslucent_Tick() = 0;
+  // The 1-based index of the clicked button.
+  virtual void tbSmiley_ButtonClick(std::int16_t index) = 0;
+  virtual void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+  virtual void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x,
+                                      float y) = 0;
+  virtual void lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+  virtual void mnuTransparency_Click() = 0;
+  virtual void mnuAlwaysOnTop_Click() = 0;
+  virtual void mnuExit_Click() = 0;
+};
+
+enum class PaletteTimer { Form, Translucent };             // tmrForm, tmrTranslucent
+enum class PaletteMenuItem { Transparency, AlwaysOnTop };  // the check-mark items
+
+// One toolbar button: its tooltip and its picture (1-based; 0 shows none).
+struct SmileyButton {
+  std::u16string tip;
+  std::int16_t image = 0;
+
+  friend bool operator==(const SmileyButton&, const SmileyButton&) = default;
+};
+
+class PaletteView {
+ public:
+  virtual ~PaletteView() = default;
+  virtual platform::Handle hWnd() const = 0;
+  // The picture the tray shows for the palette, at the shell's small-icon size.
+  virtual platform::Handle IconHandle() const = 0;
+  // The side of the image list's square pictures in pixels, and the screen's scale
+  // (1 at 96 dpi) that a picture's own size is shown at.
+  virtual int PictureSide() const = 0;
+  virtual double PictureScale() const = 0;
+  // Makes room in the image list for this many pictures in all, before they are added.
+  virtual void ReservePictures(int count) = 0;
+  // Appends pictures to the image list, numbered on from 1 in the order given.
+  virtual void AddPictures(const std::vector<platform::Picture>& pictures) = 0;
+  // Appends buttons to the toolbar, numbered on from 1; rows wrap after every 11.
+  virtual void AddButtons(const std::vector<SmileyButton>& buttons) = 0;
+  // The toolbar's button size in twips.
+  virtual float ButtonWidth() const = 0;
+  virtual float ButtonHeight() const = 0;
+  virtual void SetLabel(const std::u16string& text) = 0;
+  virtual void SetChecked(PaletteMenuItem item, bool checked) = 0;
+  // Starts the timer's countdown from zero with the interval; 0 stops it.
+  virtual void SetTimer(PaletteTimer timer, std::uint32_t ms) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // Opens mnuPopup at the mouse; a choice reaches its handler before this returns.
+  virtual void PopupMenu() = 0;
+  // Destroys the window; the event loop ends with it.
+  virtual void Destroy() = 0;
+};
+
+class PaletteViewFactory {
+ public:
+  virtual ~PaletteViewFactory() = default;
+  // Creates the window and its controls, hidden; nullptr when the system refuses.
+  virtual std::unique_ptr<PaletteView> Create(PaletteEvents& events) = 0;
+};
+
+}  // namespace palette

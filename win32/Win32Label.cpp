@@ -1,0 +1,69 @@
+#include "win32/Win32Label.h"
+
+#include "win32/Win32Util.h"
+
+namespace win32 {
+
+void Win32Label::Register(HINSTANCE instance) {
+  RegisterClass(instance, kClassName, CS_HREDRAW | CS_VREDRAW, nullptr,
+                LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+}
+
+Win32Label::Win32Label(HWND parent, HINSTANCE instance, int id, const RECT& rect,
+                       const std::u16string& text, Dpi dpi, palette::PaletteEvents& events)
+    : text_(text), dpi_(dpi), events_(events) {
+  // The window text mirrors the label so that other programs can read it.
+  Create(0, kClassName, Wide(text_), WS_CHILD | WS_VISIBLE, rect, parent,
+         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
+}
+
+void Win32Label::SetText(const std::u16string& text) {
+  if (text == text_) return;
+  text_ = text;
+  if (!hwnd()) return;
+  SetWindowTextW(hwnd(), Wide(text_));
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+LRESULT Win32Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills the whole label
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_MOUSEMOVE: {
+      const MouseArgs a = MouseMoveArgs(wParam, lParam, dpi_);
+      events_.lblHoverDesc_MouseMove(a.button, a.shift, a.x, a.y);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const MouseArgs a = MouseArgsAt(ReleasedButton(message), wParam, lParam, dpi_);
+      events_.lblHoverDesc_MouseUp(a.button, a.shift, a.x, a.y);
+      return 0;
+    }
+    default:
+      return Window::HandleMessage(message, wParam, lParam);
+  }
+}
+
+void Win32Label::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd(), &ps);
+  RECT rc;
+  GetClientRect(hwnd(), &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(64, 64, 64));
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT text = rc;
+  text.top += 1;
+  // One line: a second would not fit, and its end would be lost without a sign.
+  DrawTextW(dc, Wide(text_), -1, &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd(), &ps);
+}
+
+}  // namespace win32

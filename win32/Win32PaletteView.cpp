@@ -1,0 +1,318 @@
+#include "win32/Win32PaletteView.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Geometry.h"
+#include "win32/Handles.h"
+#include "win32/Twips.h"
+#include "win32/Win32Label.h"
+#include "win32/Win32Toolbar.h"
+#include "win32/Win32Util.h"
+#include "win32/Window.h"
+
+namespace win32 {
+
+namespace {
+
+// Sizes and places in twips, from the client area's top-left corner.
+constexpr int kClientWidth = 4785;
+constexpr int kClientHeight = 3855;
+constexpr int kClientLeftOnScreen = 6045;
+constexpr int kClientTopOnScreen = 4335;
+constexpr int kButtonWidth = 435;
+constexpr int kButtonHeight = 420;
+constexpr int kButtonsPerRow = 11;
+constexpr RECT kLabelPlace = {210, 3480, 210 + 4335, 3480 + 255};
+
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+constexpr wchar_t kCaption[] = L" Grinlet (Yahoo Messenger 7)";
+
+constexpr int kToolbarId = 1;
+constexpr int kLabelId = 2;
+constexpr UINT kMnuTransparency = 101;
+constexpr UINT kMnuAlwaysOnTop = 102;
+constexpr UINT kMnuExit = 103;
+
+const char16_t kLabelCaption[] = u"right-click here for more options";
+
+// Unshared, at the size asked: a shared load hands back whatever size came first.
+UniqueIcon LoadProgramIcon(HINSTANCE instance, int id, int size) {
+  return UniqueIcon(
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0)));
+}
+
+HICON DefaultIcon() { return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)); }
+
+RECT PixelRect(const RECT& twips, const Dpi& dpi) {
+  return {dpi.PixelsX(twips.left), dpi.PixelsY(twips.top), dpi.PixelsX(twips.right),
+          dpi.PixelsY(twips.bottom)};
+}
+
+UniqueMenu CreatePopup() {
+  UniqueMenu menu(CreatePopupMenu());
+  AppendMenuW(menu.get(), MF_STRING | MF_CHECKED, kMnuTransparency, L"Transparency");
+  AppendMenuW(menu.get(), MF_STRING | MF_CHECKED, kMnuAlwaysOnTop, L"Always On Top");
+  AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu.get(), MF_STRING, kMnuExit, L"&Exit");
+  return menu;
+}
+
+// The designed place where the window fits; otherwise moved just enough to lie inside
+// the work area of the monitor it opens on, clear of the taskbar.
+RECT OnScreen(const RECT& rc) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST), &info)) return rc;
+  const platform::Rect fitted = platform::FitInside(
+      {rc.left, rc.top, rc.right, rc.bottom},
+      {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
+  return {fitted.left, fitted.top, fitted.right, fitted.bottom};
+}
+
+UINT_PTR TimerId(palette::PaletteTimer timer) {
+  return timer == palette::PaletteTimer::Form ? 1 : 2;
+}
+
+// Swallows WM_CLOSE for a window that must live as long as the palette.
+LRESULT CALLBACK IgnoreClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR) {
+  if (message == WM_CLOSE) return 0;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, IgnoreClose, id);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// The palette's hidden owner: WS_EX_TOOLWINDOW keeps Windows' taskbar clear, and Wine's
+// needs the palette owned. A close sent to it (taskkill sends one to every top-level
+// window) is the palette's close request; destroyed, it would take the palette along.
+class PaletteOwner : public Window {
+ public:
+  static constexpr wchar_t kClassName[] = L"GrinletOwner";
+  PaletteOwner(HINSTANCE instance, palette::PaletteEvents& events) : events_(events) {
+    RegisterClass(instance, kClassName, 0, nullptr, nullptr);
+    Create(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, RECT{}, nullptr, nullptr, instance);
+  }
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      events_.Form_CloseRequest();
+      return 0;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+  }
+  palette::PaletteEvents& events_;
+};
+
+class Win32PaletteView : public palette::PaletteView, public Window {
+ public:
+  static void Register(HINSTANCE instance) {
+    RegisterClass(instance, kPaletteClassName, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                  LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+  }
+  Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& events);
+  ~Win32PaletteView() override;
+
+  bool Created() const {
+    return hwnd() && toolbar_ && toolbar_->hwnd() && label_ && label_->hwnd();
+  }
+
+  platform::Handle hWnd() const override { return FromHandle(hwnd()); }
+  platform::Handle IconHandle() const override {
+    return FromHandle(trayIcon_ ? trayIcon_.get() : DefaultIcon());
+  }
+  int PictureSide() const override { return toolbar_->PictureSide(); }
+  double PictureScale() const override { return dpi_.x / 96.0; }
+  void ReservePictures(int count) override { toolbar_->ReservePictures(count); }
+  void AddPictures(const std::vector<platform::Picture>& pictures) override {
+    toolbar_->AddPictures(pictures);
+  }
+  void AddButtons(const std::vector<palette::SmileyButton>& buttons) override {
+    toolbar_->AddButtons(buttons);
+  }
+  float ButtonWidth() const override { return toolbar_->ButtonWidth(); }
+  float ButtonHeight() const override { return toolbar_->ButtonHeight(); }
+  void SetLabel(const std::u16string& text) override { label_->SetText(text); }
+  void SetChecked(palette::PaletteMenuItem item, bool checked) override;
+  void SetTimer(palette::PaletteTimer timer, std::uint32_t ms) override;
+  void Show() override {
+    if (hwnd()) ShowWindow(hwnd(), SW_SHOW);
+  }
+  void Hide() override {
+    if (hwnd()) ShowWindow(hwnd(), SW_HIDE);
+  }
+  void PopupMenu() override;
+  void Destroy() override;
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(int id);
+  void CreateControls(HINSTANCE instance);
+
+  palette::PaletteEvents& events_;
+  Dpi dpi_ = Dpi::OfScreen();
+  bool quitOnDestroy_ = true;
+  std::unique_ptr<PaletteOwner> owner_;
+  UniqueMenu mnuPopup_ = CreatePopup();
+  UniqueIcon smallIcon_, bigIcon_, trayIcon_;
+  std::unique_ptr<Win32Toolbar> toolbar_;
+  std::unique_ptr<Win32Label> label_;
+};
+
+Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& events)
+    : events_(events) {
+  owner_ = std::make_unique<PaletteOwner>(instance, events_);
+  const int left = dpi_.PixelsX(kClientLeftOnScreen);
+  const int top = dpi_.PixelsY(kClientTopOnScreen);
+  RECT rc = {left, top, left + dpi_.PixelsX(kClientWidth), top + dpi_.PixelsY(kClientHeight)};
+  AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
+  rc = OnScreen(rc);
+  if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_->hwnd(), nullptr, instance))
+    return;
+  smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
+  bigIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXICON));
+  SendMessageW(hwnd(), WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(bigIcon_ ? bigIcon_.get() : DefaultIcon()));
+  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(smallIcon_ ? smallIcon_.get() : DefaultIcon()));
+  // The tray's picture, preferring the one drawn for the tray.
+  trayIcon_ = LoadProgramIcon(instance, 2, GetSystemMetrics(SM_CXSMICON));
+  if (!trayIcon_) trayIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
+  CreateControls(instance);
+  // The toolbar's tooltip window is a top-level window too: taskkill's WM_CLOSE would
+  // destroy it and leave the toolbar without tips.
+  if (HWND tips = toolbar_->Tooltip()) SetWindowSubclass(tips, IgnoreClose, 1, 0);
+}
+
+void Win32PaletteView::CreateControls(HINSTANCE instance) {
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  const RECT label = PixelRect(kLabelPlace, dpi_);
+  // Rounding must never cost the row its eleventh button.
+  const SIZE button = {std::min<LONG>(dpi_.PixelsX(kButtonWidth), client.right / kButtonsPerRow),
+                       dpi_.PixelsY(kButtonHeight)};
+  toolbar_ =
+      std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right, label.top, button,
+                                     platform::PictureSide(dpi_.x), dpi_, owner_->hwnd(), events_);
+  label_ =
+      std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelCaption, dpi_, events_);
+}
+
+Win32PaletteView::~Win32PaletteView() {
+  quitOnDestroy_ = false;  // the program is ending already, or a test is tidying up
+  // The window first, with its controls, while everything it may call on is still here.
+  Window::Destroy();
+}
+
+void Win32PaletteView::Destroy() {
+  Window::Destroy();
+  owner_.reset();
+}
+
+void Win32PaletteView::SetChecked(palette::PaletteMenuItem item, bool checked) {
+  const UINT id =
+      item == palette::PaletteMenuItem::Transparency ? kMnuTransparency : kMnuAlwaysOnTop;
+  CheckMenuItem(mnuPopup_.get(), id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// SetTimer on a live id replaces it, so the countdown starts again from zero.
+void Win32PaletteView::SetTimer(palette::PaletteTimer timer, std::uint32_t ms) {
+  if (!hwnd()) return;
+  if (ms > 0)
+    ::SetTimer(hwnd(), TimerId(timer), ms, nullptr);
+  else
+    ::KillTimer(hwnd(), TimerId(timer));
+}
+
+void Win32PaletteView::PopupMenu() {
+  if (!hwnd()) return;
+  POINT at;
+  GetCursorPos(&at);
+  // The choice is carried out here, before returning, rather than posted.
+  const UINT id = TrackPopupMenu(mnuPopup_.get(), TPM_RETURNCMD, at.x, at.y, 0, hwnd(), nullptr);
+  if (id) OnCommand(static_cast<int>(id));
+}
+
+LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      events_.Form_CloseRequest();
+      return 0;
+    case WM_DESTROY:
+      if (quitOnDestroy_) PostQuitMessage(0);
+      return 0;
+    case WM_TIMER:
+      if (wParam == TimerId(palette::PaletteTimer::Form))
+        events_.tmrForm_Tick();
+      else if (wParam == TimerId(palette::PaletteTimer::Translucent))
+        events_.tmrTranslucent_Tick();
+      return 0;
+    case WM_COMMAND:
+      if (lParam == 0) OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_MOUSEMOVE: {
+      const MouseArgs a = MouseMoveArgs(wParam, lParam, dpi_);
+      events_.Form_MouseMove(a.button, a.shift, a.x, a.y);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const MouseArgs a = MouseArgsAt(ReleasedButton(message), wParam, lParam, dpi_);
+      events_.Form_MouseUp(a.button, a.shift, a.x, a.y);
+      return 0;
+    }
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) events_.Form_EndSession();
+      return 0;
+    default:
+      return Window::HandleMessage(message, wParam, lParam);
+  }
+}
+
+void Win32PaletteView::OnCommand(int id) {
+  switch (id) {
+    case kMnuTransparency:
+      events_.mnuTransparency_Click();
+      break;
+    case kMnuAlwaysOnTop:
+      events_.mnuAlwaysOnTop_Click();
+      break;
+    case kMnuExit:
+      events_.mnuExit_Click();
+      break;
+    default:
+      break;
+  }
+}
+
+class Win32PaletteViewFactory : public palette::PaletteViewFactory {
+ public:
+  explicit Win32PaletteViewFactory(HINSTANCE instance) : instance_(instance) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    Win32PaletteView::Register(instance_);
+    Win32Label::Register(instance_);
+  }
+  std::unique_ptr<palette::PaletteView> Create(palette::PaletteEvents& events) override {
+    auto view = std::make_unique<Win32PaletteView>(instance_, events);
+    if (!view->Created()) return nullptr;
+    return view;
+  }
+
+ private:
+  HINSTANCE instance_;
+};
+
+}  // namespace
+
+std::unique_ptr<palette::PaletteViewFactory> CreatePaletteViewFactory(HINSTANCE instance) {
+  return std::make_unique<Win32PaletteViewFactory>(instance);
+}
+
+}  // namespace win32

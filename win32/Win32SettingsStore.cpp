@@ -1,0 +1,59 @@
+#include "win32/Win32SettingsStore.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "win32/Handles.h"
+#include "win32/Win32Util.h"
+
+namespace win32 {
+
+namespace {
+
+std::u16string SettingsKey(const std::u16string& app, const std::u16string& section) {
+  return u"Software\\" + app + u"\\" + section;
+}
+
+}  // namespace
+
+std::u16string Win32SettingsStore::GetSetting(const std::u16string& app,
+                                              const std::u16string& section,
+                                              const std::u16string& key,
+                                              const std::u16string& defaultValue) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, Wide(SettingsKey(app, section)), 0, KEY_QUERY_VALUE,
+                      &opened) != ERROR_SUCCESS)
+    return defaultValue;
+  const UniqueKey hkey(opened);
+  DWORD type = 0;
+  DWORD size = 0;
+  if (::RegQueryValueExW(hkey.get(), Wide(key), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return defaultValue;
+  // Room for a terminator the writer may have left out.
+  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD got = size;
+  if (::RegQueryValueExW(hkey.get(), Wide(key), nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return defaultValue;
+  // The text ends at its first terminator, as every reader of the registry shows it.
+  std::size_t length = 0;
+  while (length < got / sizeof(wchar_t) && buffer[length] != L'\0') ++length;
+  return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), length);
+}
+
+void Win32SettingsStore::SaveSetting(const std::u16string& app, const std::u16string& section,
+                                     const std::u16string& key, const std::u16string& value) {
+  HKEY created = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(SettingsKey(app, section)), 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
+                        nullptr) != ERROR_SUCCESS)
+    return;
+  const UniqueKey hkey(created);
+  ::RegSetValueExW(hkey.get(), Wide(key), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+}
+
+}  // namespace win32

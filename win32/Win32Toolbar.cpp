@@ -1,0 +1,295 @@
+#include "win32/Win32Toolbar.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/Types.h"
+#include "win32/Win32Util.h"
+
+namespace win32 {
+
+namespace {
+
+// A top-down 32 bpp DIB section of width x height, zero (transparent) at first.
+UniqueBitmap CreateStrip(int width, int height, std::uint32_t*& bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  bits = bitmap ? static_cast<std::uint32_t*>(pixels) : nullptr;
+  return bitmap;
+}
+
+// The image list takes a picture whose alpha is zero everywhere as opaque (black), so
+// fully transparent pixels are masked as well. The mask's 1 bits are transparent.
+UniqueBitmap CreateMask(const std::uint32_t* bits, int width, int height) {
+  const int stride = ((width + 15) / 16) * 2;  // monochrome rows are word-aligned
+  std::vector<BYTE> mask(static_cast<std::size_t>(stride) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((bits[static_cast<std::size_t>(y) * width + x] >> 24) == 0)
+        mask[y * stride + x / 8] |= 0x80 >> (x % 8);
+  return UniqueBitmap(CreateBitmap(width, height, 1, 1, mask.data()));
+}
+
+}  // namespace
+
+constexpr UINT_PTR kShowTipTimer = 0x4701;
+constexpr UINT_PTR kHideTipTimer = 0x4702;
+
+Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, int maxHeight,
+                           SIZE buttonSize, int side, Dpi dpi, HWND tipOwner,
+                           palette::PaletteEvents& events)
+    : maxHeight_(maxHeight),
+      buttonSize_(buttonSize),
+      side_(side),
+      dpi_(dpi),
+      events_(events),
+      images_(ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 0, 16)) {
+  // CCS_NORESIZE: the palette places the toolbar itself, in its fixed width. Not
+  // TBSTYLE_WRAPABLE: the rows break after every 11th button, as the hover lookup counts,
+  // whatever a theme does to the button width. Not TBSTYLE_TOOLTIPS: a tool per button
+  // makes every layout search them all, which grows with the square of the set.
+  HWND hwnd = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT |
+                                  CCS_NODIVIDER | CCS_NORESIZE | CCS_TOP,
+                              0, 0, width, buttonSize.cy, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  Attach(hwnd);
+  if (!hwnd) return;
+  height_ = buttonSize.cy;
+  SendMessageW(hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(hwnd, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
+  ApplyButtonSize();
+  // One tracking tip that the toolbar shows itself: it shows while another window is
+  // active, as it mostly is, and descriptions show as they are, "&" included. Wine stacks
+  // a window just below the popups it owns; owned by the palette's hidden owner, the tip
+  // keeps the palette in the topmost band.
+  tip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, tipOwner ? tipOwner : parent, nullptr,
+                             instance, nullptr));
+  if (tip_) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = hwnd;
+    tool.uId = 1;
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+Win32Toolbar::~Win32Toolbar() {
+  if (hwnd()) {
+    KillTimer(hwnd(), kShowTipTimer);
+    KillTimer(hwnd(), kHideTipTimer);
+  }
+}
+
+void Win32Toolbar::ApplyButtonSize() {
+  // Under visual styles a button is its picture plus the padding, whatever
+  // TB_SETBUTTONSIZE asked for: make the two agree.
+  SendMessageW(hwnd(), TB_SETBITMAPSIZE, 0, MAKELPARAM(side_, side_));
+  SendMessageW(hwnd(), TB_SETPADDING, 0,
+               MAKELPARAM(std::max<LONG>(0, buttonSize_.cx - side_),
+                          std::max<LONG>(0, buttonSize_.cy - side_)));
+  SendMessageW(hwnd(), TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonSize_.cx, buttonSize_.cy));
+}
+
+void Win32Toolbar::ReservePictures(int count) {
+  if (count <= ImageList_GetImageCount(images_.get())) return;
+  // Sized once for the whole set: grown 16 at a time, a big set is copied over and over.
+  UniqueImageList sized(ImageList_Create(side_, side_, ILC_COLOR32 | ILC_MASK, count, 16));
+  if (!sized || ImageList_GetImageCount(images_.get()) > 0) return;
+  SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(sized.get()));
+  images_ = std::move(sized);
+}
+
+void Win32Toolbar::AddPictures(const std::vector<platform::Picture>& pictures) {
+  if (pictures.empty() || !images_) return;
+  // One strip for the whole batch: the list grows once, not once per picture.
+  const int count = static_cast<int>(pictures.size());
+  std::uint32_t* bits = nullptr;
+  UniqueBitmap strip = CreateStrip(side_ * count, side_, bits);
+  if (!strip)
+    throw platform::Error(u"Out of memory for the smiley pictures", platform::kProgramName);
+  const int width = side_ * count;
+  for (int i = 0; i < count; ++i) {
+    const platform::Picture& p = pictures[i];
+    if (p.side != side_ || p.pixels.size() != static_cast<std::size_t>(side_) * side_) continue;
+    for (int y = 0; y < side_; ++y)
+      std::memcpy(bits + static_cast<std::size_t>(y) * width + i * side_,
+                  p.pixels.data() + y * side_, side_ * sizeof(std::uint32_t));
+  }
+  GdiFlush();
+  UniqueBitmap mask = CreateMask(bits, width, side_);
+  ImageList_Add(images_.get(), strip.get(), mask.get());
+}
+
+void Win32Toolbar::AddButtons(const std::vector<palette::SmileyButton>& buttons) {
+  if (buttons.empty()) return;
+  if (tips_.size() + buttons.size() > 32767) throw platform::OverflowError();
+  std::vector<TBBUTTON> added(buttons.size());
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const int index = static_cast<int>(tips_.size() + i) + 1;
+    TBBUTTON& b = added[i];
+    b.iBitmap = buttons[i].image > 0 ? buttons[i].image - 1 : I_IMAGENONE;
+    b.idCommand = kFirstCommand + index;
+    b.fsState = TBSTATE_ENABLED | (index % kButtonsPerRow == 0 ? TBSTATE_WRAP : 0);
+    b.fsStyle = BTNS_BUTTON;
+    b.iString = -1;
+  }
+  for (const auto& b : buttons) tips_.push_back(b.tip);
+  // One add for the batch: the toolbar lays itself out once.
+  SendMessageW(hwnd(), TB_ADDBUTTONSW, added.size(), reinterpret_cast<LPARAM>(added.data()));
+  FitHeight();
+}
+
+SIZE Win32Toolbar::RealButtonSize() const {
+  if (!hwnd()) return buttonSize_;
+  const LRESULT size = SendMessageW(hwnd(), TB_GETBUTTONSIZE, 0, 0);
+  return {LOWORD(size), HIWORD(size)};
+}
+
+float Win32Toolbar::ButtonWidth() const { return dpi_.TwipsX(RealButtonSize().cx); }
+
+float Win32Toolbar::ButtonHeight() const { return dpi_.TwipsY(RealButtonSize().cy); }
+
+// Grows to whole rows.
+void Win32Toolbar::FitHeight() {
+  if (!hwnd()) return;
+  const int rows = std::max(1, (ButtonCount() + kButtonsPerRow - 1) / kButtonsPerRow);
+  const int height = std::min(rows * static_cast<int>(RealButtonSize().cy), maxHeight_);
+  if (height == height_) return;
+  height_ = height;
+  RECT rc;
+  GetWindowRect(hwnd(), &rc);
+  SetWindowPos(hwnd(), nullptr, 0, 0, rc.right - rc.left, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Win32Toolbar::OnReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message != WM_COMMAND) return false;
+  const int index = LOWORD(wParam) - kFirstCommand;
+  result = 0;
+  if (index >= 1 && index <= ButtonCount())
+    events_.tbSmiley_ButtonClick(static_cast<std::int16_t>(index));
+  return true;
+}
+
+LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+      OnMouseMove(wParam, lParam);
+      break;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      SetHot(0);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      HideTip();
+      KillTimer(hwnd(), kShowTipTimer);
+      break;
+    case WM_TIMER:
+      if (wParam == kShowTipTimer) {
+        KillTimer(hwnd(), kShowTipTimer);
+        ShowTip();
+        return 0;
+      }
+      if (wParam == kHideTipTimer) {
+        HideTip();
+        return 0;
+      }
+      break;
+    case WM_NOTIFY:
+      if (OnTipText(reinterpret_cast<NMHDR*>(lParam))) return 0;
+      break;
+    default:
+      break;
+  }
+  return CallOriginal(message, wParam, lParam);
+}
+
+void Win32Toolbar::OnMouseMove(WPARAM keys, LPARAM lParam) {
+  if (!tracking_) {
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd(), 0};
+    tracking_ = TrackMouseEvent(&track) != FALSE;
+  }
+  POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const int index =
+      static_cast<int>(SendMessageW(hwnd(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+  SetHot(index >= 0 && index < ButtonCount() ? index + 1 : 0);
+  // The handler may close the palette: nothing of ours is touched after it.
+  const MouseArgs a = MouseMoveArgs(keys, lParam, dpi_);
+  events_.tbSmiley_MouseMove(a.button, a.shift, a.x, a.y);
+}
+
+// Tips come up after the system's hover delay, and at once as the mouse moves on from a
+// button whose tip was showing, as standard tooltips do.
+void Win32Toolbar::SetHot(int button) {
+  if (button == hot_) return;
+  const bool wasShown = tipShown_;
+  HideTip();
+  hot_ = button;
+  KillTimer(hwnd(), kShowTipTimer);
+  if (!hot_ || !tip_) return;
+  const UINT initial = GetDoubleClickTime();
+  const bool moving = wasShown || GetTickCount() - tipHiddenAt_ < initial;
+  SetTimer(hwnd(), kShowTipTimer, moving ? initial / 5 : initial, nullptr);
+}
+
+void Win32Toolbar::ShowTip() {
+  if (!hot_ || !tip_ || hot_ > ButtonCount() || tips_[hot_ - 1].empty()) return;
+  POINT at;
+  GetCursorPos(&at);
+  // Below the pointer, where a tooltip shows.
+  const int below = GetSystemMetrics(SM_CYCURSOR) * 3 / 4;
+  SendMessageW(tip_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y + below));
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd();
+  tool.uId = 1;
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip_.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  tipShown_ = true;
+  SetTimer(hwnd(), kHideTipTimer, GetDoubleClickTime() * 10, nullptr);
+}
+
+void Win32Toolbar::HideTip() {
+  if (hwnd()) KillTimer(hwnd(), kHideTipTimer);
+  if (!tipShown_ || !tip_) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd();
+  tool.uId = 1;
+  SendMessageW(tip_.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  tipShown_ = false;
+  tipHiddenAt_ = GetTickCount();
+}
+
+// The tip asks for the text of the button under the mouse.
+bool Win32Toolbar::OnTipText(NMHDR* header) {
+  if (header->code != TTN_GETDISPINFOW || !tip_ || header->hwndFrom != tip_.get()) return false;
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+  info->szText[0] = L'\0';
+  info->hinst = nullptr;
+  // The tip copies the text at once; ours outlives that.
+  info->lpszText = hot_ >= 1 && hot_ <= ButtonCount() ? const_cast<wchar_t*>(Wide(tips_[hot_ - 1]))
+                                                      : info->szText;
+  return true;
+}
+
+}  // namespace win32

@@ -1,0 +1,69 @@
+// The smiley toolbar: a common-controls toolbar over an image list of square pictures,
+// one button per smiley, rows of 11, and one tooltip whose text follows the button
+// under the mouse.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "palette/PaletteView.h"
+#include "win32/Handles.h"
+#include "win32/Twips.h"
+#include "win32/Window.h"
+
+namespace win32 {
+
+class Win32Toolbar : public Control {
+ public:
+  // Command ids are kFirstCommand + the 1-based button index.
+  static constexpr int kFirstCommand = 1000;
+  static constexpr int kButtonsPerRow = 11;
+
+  // Across the parent's top edge, width pixels wide; it grows a row at a time as buttons
+  // are added, but never taller than maxHeight pixels. Pictures are side x side pixels.
+  // The tooltip is owned by tipOwner.
+  Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, int maxHeight, SIZE buttonSize,
+               int side, Dpi dpi, HWND tipOwner, palette::PaletteEvents& events);
+  ~Win32Toolbar() override;
+
+  int PictureSide() const { return side_; }
+  void ReservePictures(int count);
+  void AddPictures(const std::vector<platform::Picture>& pictures);
+  void AddButtons(const std::vector<palette::SmileyButton>& buttons);
+  int ButtonCount() const { return static_cast<int>(tips_.size()); }
+  // The button size in twips.
+  float ButtonWidth() const;
+  float ButtonHeight() const;
+  HWND Tooltip() const { return tip_.get(); }
+
+  bool OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnMouseMove(WPARAM keys, LPARAM lParam);
+  // The button under the mouse changed (0: none); the tip follows it.
+  void SetHot(int button);
+  void ShowTip();
+  void HideTip();
+  bool OnTipText(NMHDR* header);
+  void ApplyButtonSize();
+  void FitHeight();
+  SIZE RealButtonSize() const;
+
+  int maxHeight_;
+  SIZE buttonSize_;
+  int side_;
+  int height_ = 0;
+  Dpi dpi_;
+  palette::PaletteEvents& events_;
+  UniqueImageList images_;
+  UniqueWindow tip_;
+  std::vector<std::u16string> tips_;
+  int hot_ = 0;            // the button under the mouse, 1-based
+  bool tracking_ = false;  // a WM_MOUSELEAVE is asked for
+  bool tipShown_ = false;
+  DWORD tipHiddenAt_ = 0;  // when a shown tip went away, for the short re-show delay
+};
+
+}  // namespace win32

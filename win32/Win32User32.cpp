@@ -1,0 +1,95 @@
+#include "win32/Win32User32.h"
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "win32/Win32Util.h"
+
+namespace win32 {
+
+// Handed to GetGUIThreadInfo as it is.
+static_assert(sizeof(palette::GuiThreadInfo) == sizeof(GUITHREADINFO));
+static_assert(offsetof(palette::GuiThreadInfo, hwndActive) == offsetof(GUITHREADINFO, hwndActive));
+
+namespace {
+
+using SetLayeredFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+using GetGuiThreadInfoFn = BOOL(WINAPI*)(DWORD, void*);
+
+void (*FindUser32Entry(const char* name))() {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  if (!user32) user32 = ::LoadLibraryW(L"user32.dll");
+  return user32 ? reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)) : nullptr;
+}
+
+platform::Error MissingEntry(const std::u16string& name) {
+  return platform::Error(u"Can't find DLL entry point " + name + u" in user32",
+                         platform::kProgramName);
+}
+
+}  // namespace
+
+Win32User32::Win32User32()
+    : setLayered_(FindUser32Entry("SetLayeredWindowAttributes")),
+      getGuiThreadInfo_(FindUser32Entry("GetGUIThreadInfo")) {}
+
+std::int32_t Win32User32::GetWindowLongA(platform::Handle hwnd, std::int32_t index) {
+  return static_cast<std::int32_t>(::GetWindowLongA(ToHwnd(hwnd), index));
+}
+
+std::int32_t Win32User32::SetWindowLongA(platform::Handle hwnd, std::int32_t index,
+                                         std::int32_t value) {
+  return static_cast<std::int32_t>(::SetWindowLongA(ToHwnd(hwnd), index, value));
+}
+
+void Win32User32::SetLayeredWindowAttributes(platform::Handle hwnd, std::uint32_t colorKey,
+                                             std::uint8_t alpha, std::uint32_t flags) {
+  if (!setLayered_) throw MissingEntry(u"SetLayeredWindowAttributes");
+  reinterpret_cast<SetLayeredFn>(setLayered_)(ToHwnd(hwnd), colorKey, alpha, flags);
+}
+
+void Win32User32::SetWindowPos(platform::Handle hwnd, platform::Handle insertAfter, std::int32_t x,
+                               std::int32_t y, std::int32_t cx, std::int32_t cy,
+                               std::uint32_t flags) {
+  // An owned window is kept above its owner. Under Wine one sent to the bottom can even
+  // stay topmost, over a hidden owner that also owns a topmost window (the toolbar's
+  // tooltip, once shown). With that owner at the bottom first, it leaves the band.
+  if (insertAfter == palette::kHwndBottom && !(flags & SWP_NOZORDER)) {
+    HWND owner = ::GetWindow(ToHwnd(hwnd), GW_OWNER);
+    if (owner && !::IsWindowVisible(owner))
+      ::SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  ::SetWindowPos(ToHwnd(hwnd), ToHwnd(insertAfter), x, y, cx, cy, flags);
+}
+
+void Win32User32::GetGUIThreadInfo(std::uint32_t threadId, palette::GuiThreadInfo& info) {
+  if (!getGuiThreadInfo_) throw MissingEntry(u"GetGUIThreadInfo");
+  // The system may scribble on the record before failing; only a success may change it.
+  palette::GuiThreadInfo copy = info;
+  if (reinterpret_cast<GetGuiThreadInfoFn>(getGuiThreadInfo_)(threadId, &copy)) info = copy;
+}
+
+platform::Handle Win32User32::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
+
+std::uint32_t Win32User32::GetWindowThreadProcessId(platform::Handle hwnd,
+                                                    std::uint32_t& processId) {
+  DWORD process = 0;
+  const DWORD thread = ::GetWindowThreadProcessId(ToHwnd(hwnd), &process);
+  processId = thread ? process : 0;
+  return thread;
+}
+
+std::uint32_t Win32User32::GetCurrentProcessId() { return ::GetCurrentProcessId(); }
+
+bool Win32User32::IsWindow(platform::Handle hwnd) { return ::IsWindow(ToHwnd(hwnd)) != FALSE; }
+
+bool Win32User32::IsIconic(platform::Handle hwnd) { return ::IsIconic(ToHwnd(hwnd)) != FALSE; }
+
+void Win32User32::ShowWindow(platform::Handle hwnd, std::int32_t command) {
+  ::ShowWindow(ToHwnd(hwnd), command);
+}
+
+void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }
+
+}  // namespace win32

@@ -1,0 +1,35 @@
+// The palette's user32 calls on the real system. Free of <windows.h>, whose macros
+// clash with the seam's constants (GWL_EXSTYLE, HWND_TOPMOST, ...).
+#pragma once
+#include "palette/User32.h"
+
+namespace win32 {
+
+class Win32User32 : public palette::User32 {
+ public:
+  // Looks up the functions that older systems lack, once.
+  Win32User32();
+
+  std::int32_t GetWindowLongA(platform::Handle hwnd, std::int32_t index) override;
+  std::int32_t SetWindowLongA(platform::Handle hwnd, std::int32_t index,
+                              std::int32_t value) override;
+  void SetLayeredWindowAttributes(platform::Handle hwnd, std::uint32_t colorKey, std::uint8_t alpha,
+                                  std::uint32_t flags) override;
+  void SetWindowPos(platform::Handle hwnd, platform::Handle insertAfter, std::int32_t x,
+                    std::int32_t y, std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
+  void GetGUIThreadInfo(std::uint32_t threadId, palette::GuiThreadInfo& info) override;
+  platform::Handle GetForegroundWindow() override;
+  std::uint32_t GetWindowThreadProcessId(platform::Handle hwnd, std::uint32_t& processId) override;
+  std::uint32_t GetCurrentProcessId() override;
+  bool IsWindow(platform::Handle hwnd) override;
+  bool IsIconic(platform::Handle hwnd) override;
+  void ShowWindow(platform::Handle hwnd, std::int32_t command) override;
+  void MessageBeep(std::uint32_t type) override;
+
+ private:
+  // Null when the system lacks them; typed in the .cpp.
+  void (*setLayered_)() = nullptr;
+  void (*getGuiThreadInfo_)() = nullptr;
+};
+
+}  // namespace win32
