@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
-"""Packs the release zip: one folder holding grinlet.exe, README.txt and Smileys\\.
+"""Packs the release zip: one folder holding grinlet.exe, README.txt, LICENSE.txt and Smileys\\.
 
-    make_zip.py OUT.zip FOLDER grinlet.exe README.txt SMILEYS_DIR
+    make_zip.py OUT.zip FOLDER EPOCH grinlet.exe README.txt LICENSE SMILEYS_DIR
 
-The same inputs give the same bytes: entries in a fixed order, one fixed time stamp,
-DOS attributes only. README.txt is written with CRLF line ends and must be plain ASCII,
-which every Windows code page shows the same.
+The same inputs give the same bytes: entries in a fixed order, every one stamped with
+EPOCH (seconds since 1970, UTC: the commit's time), DOS attributes only. README.txt and
+LICENSE.txt are written with CRLF line ends and must be plain ASCII, which every Windows
+code page shows the same.
 """
 import os
 import sys
+import time
 import zipfile
 import zlib
 
-STAMP = (2026, 1, 1, 0, 0, 0)
+
+def stamp(epoch):
+    """The zip's local-time fields for EPOCH; a zip can hold no time before 1980."""
+    return max(time.gmtime(int(epoch))[:6], (1980, 1, 1, 0, 0, 0))
 
 
-def readme_bytes(path):
+def text_bytes(path):
     with open(path, "rb") as f:
         text = f.read()
     try:
@@ -25,9 +30,9 @@ def readme_bytes(path):
     return text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
-def entry(name, data):
+def entry(name, data, when):
     """data None: a folder. GIF pictures are compressed already and go in stored."""
-    info = zipfile.ZipInfo(name, STAMP)
+    info = zipfile.ZipInfo(name, when)
     info.create_system = 0                      # MS-DOS: the attributes below are DOS ones
     info.external_attr = 0x10 if data is None else 0x20
     packs = data and len(zlib.compress(data, 9)) < len(data)
@@ -35,10 +40,12 @@ def entry(name, data):
     return info
 
 
-def main(out, folder, exe, readme, smileys):
+def main(out, folder, epoch, exe, readme, licence, smileys):
+    when = stamp(epoch)
     with open(exe, "rb") as f:
         entries = [(folder + "/", None), (folder + "/grinlet.exe", f.read()),
-                   (folder + "/README.txt", readme_bytes(readme)), (folder + "/Smileys/", None)]
+                   (folder + "/README.txt", text_bytes(readme)),
+                   (folder + "/LICENSE.txt", text_bytes(licence)), (folder + "/Smileys/", None)]
     names = [n for n in os.listdir(smileys) if os.path.isfile(os.path.join(smileys, n))]
     for name in sorted(names, key=lambda n: (n.lower(), n)):
         with open(os.path.join(smileys, name), "rb") as f:
@@ -46,11 +53,11 @@ def main(out, folder, exe, readme, smileys):
     tmp = out + ".tmp"
     with zipfile.ZipFile(tmp, "w") as z:
         for name, data in entries:
-            z.writestr(entry(name, data), data or b"", compresslevel=9)
+            z.writestr(entry(name, data, when), data or b"", compresslevel=9)
     os.replace(tmp, out)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 8:
         sys.exit(__doc__)
     main(*sys.argv[1:])

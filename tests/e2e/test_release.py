@@ -25,10 +25,21 @@ def dist_files():
     return files
 
 
-def check_readme(text):
+def windows_text(name, text):
+    """A text file for Notepad: CRLF line ends, plain ASCII (the same in every code page)."""
     assert all(b"\r" not in line and b"\n" not in line for line in text.split(b"\r\n")), \
-        "README.txt has line ends other than CRLF"
-    text = text.decode("ascii")  # the same in every Windows code page
+        "%s has line ends other than CRLF" % name
+    return text.decode("ascii")
+
+
+def check_licence(text):
+    text = windows_text("LICENSE.txt", text)
+    for told in ("MIT License", "Copyright (c) 2026 Grinlet developers", "WITHOUT WARRANTY"):
+        assert told in text, "LICENSE.txt does not say %s" % told
+
+
+def check_readme(text):
+    text = windows_text("README.txt", text)
     key = SETTINGS_KEY.replace("HKCU", "HKEY_CURRENT_USER")
     for told in (key, "Transparency", "AlwaysOnTop", "Configuration.ini"):
         assert told in text, "README.txt does not name %s" % told
@@ -47,6 +58,7 @@ def test_release_zip(s):
         assert all(n.startswith(FOLDER) for n in names), names
         files = {n[len(FOLDER):]: z.read(n) for n in names if not n.endswith("/")}
         check_readme(files.pop("README.txt"))
+        check_licence(files.pop("LICENSE.txt"))
         shipped = dist_files()
         assert sorted(files) == sorted(shipped), (sorted(files), sorted(shipped))
         stale = [n for n in files if files[n] != shipped[n]]
