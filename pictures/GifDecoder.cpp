@@ -140,10 +140,65 @@ class FrameWriter {
   int pass_ = 0;
 };
 
-// The LZW data of one frame. Codes grow by a bit when the next free code no longer fits
-// (checked after every code, as giflib does, which matters only for a code size of 1);
-// a full table is kept until a clear code.
-GifProblem DecodeLzw(Bytes& in, int minCodeSize, FrameWriter& out) {
+// The string table of the LZW data: each code is a prefix code plus one index.
+class LzwTable {
+ public:
+  explicit LzwTable(int minCodeSize)
+      : tables_(new Tables), clear_(1 << minCodeSize), minWidth_(minCodeSize + 1) {
+    Tables& t = *tables_;
+    for (int c = 0; c < clear_; ++c) {
+      t.prefix[c] = 0;
+      t.suffix[c] = t.first[c] = static_cast<std::uint8_t>(c);
+      t.length[c] = 1;
+    }
+    Clear();
+  }
+
+  int ClearCode() const { return clear_; }
+  int EndCode() const { return clear_ + 1; }
+  int Width() const { return width_; }
+
+  void Clear() {
+    next_ = clear_ + 2;
+    width_ = minWidth_;
+  }
+
+  // Takes the code that follows prev into the table; false when the code cannot be (it
+  // refers to an entry that does not exist yet). Codes grow by a bit when the next free
+  // code no longer fits (checked after every code, as giflib does, which matters only for
+  // a code size of 1); a full table is kept until a clear code.
+  bool Follow(int prev, int code) {
+    Tables& t = *tables_;
+    if (prev < 0) {
+      if (code >= clear_) return false;  // nothing to refer to yet
+    } else if (code <= next_ && next_ < kMaxCodes) {
+      // code == next is the string just being built: prev's and its own first index.
+      const std::uint8_t tail = code < next_ ? t.first[code] : t.first[prev];
+      t.prefix[next_] = static_cast<std::uint16_t>(prev);
+      t.suffix[next_] = tail;
+      t.first[next_] = t.first[prev];
+      t.length[next_] = static_cast<std::uint16_t>(t.length[prev] + 1);
+      ++next_;
+    } else if (code >= next_) {
+      return false;
+    }
+    if (next_ >= (1 << width_) && width_ < 12) ++width_;
+    return true;
+  }
+
+  // The indices code stands for, first to last; valid until the next call.
+  const std::uint8_t* Expand(int code, std::size_t& n) {
+    Tables& t = *tables_;
+    n = t.length[code];
+    int c = code;
+    for (std::size_t i = n; i-- > 0;) {
+      t.string[i] = t.suffix[c];
+      c = t.prefix[c];
+    }
+    return t.string;
+  }
+
+ private:
   struct Tables {
     std::uint16_t prefix[kMaxCodes];
     std::uint8_t suffix[kMaxCodes];
@@ -151,139 +206,172 @@ GifProblem DecodeLzw(Bytes& in, int minCodeSize, FrameWriter& out) {
     std::uint16_t length[kMaxCodes];
     std::uint8_t string[kMaxCodes];
   };
-  const std::unique_ptr<Tables> tables(new Tables);  // 24 KB: off the stack, not zeroed
-  Tables& t = *tables;
+  const std::unique_ptr<Tables> tables_;  // 24 KB: off the stack, not zeroed
+  const int clear_;
+  const int minWidth_;
+  int next_ = 0;
+  int width_ = 0;
+};
 
-  const int clear = 1 << minCodeSize;
-  const int end = clear + 1;
-  for (int c = 0; c < clear; ++c) {
-    t.prefix[c] = 0;
-    t.suffix[c] = t.first[c] = static_cast<std::uint8_t>(c);
-    t.length[c] = 1;
-  }
-  int next = clear + 2;
-  int width = minCodeSize + 1;
-  int prev = -1;
+// The LZW data of one frame.
+GifProblem DecodeLzw(Bytes& in, int minCodeSize, FrameWriter& out) {
+  LzwTable table(minCodeSize);
   CodeReader codes(in);
-
+  int prev = -1;
   while (!out.Done()) {
     int code = 0;
-    const CodeReader::Result r = codes.Read(width, code);
+    const CodeReader::Result r = codes.Read(table.Width(), code);
     if (r == CodeReader::kCut) return GifProblem::kDamaged;
     if (r == CodeReader::kDataEnd) break;
-    if (code == clear) {
-      next = clear + 2;
-      width = minCodeSize + 1;
+    if (code == table.ClearCode()) {
+      table.Clear();
       prev = -1;
       continue;
     }
-    if (code == end) break;
-
-    if (prev < 0) {
-      if (code >= clear) return GifProblem::kDamaged;  // nothing to refer to yet
-    } else if (code <= next && next < kMaxCodes) {
-      // code == next is the string just being built: prev's and its own first index.
-      const std::uint8_t tail = code < next ? t.first[code] : t.first[prev];
-      t.prefix[next] = static_cast<std::uint16_t>(prev);
-      t.suffix[next] = tail;
-      t.first[next] = t.first[prev];
-      t.length[next] = static_cast<std::uint16_t>(t.length[prev] + 1);
-      ++next;
-    } else if (code >= next) {
-      return GifProblem::kDamaged;
-    }
-    if (next >= (1 << width) && width < 12) ++width;
-
-    const int n = t.length[code];
-    int c = code;
-    for (int i = n - 1; i >= 0; --i) {
-      t.string[i] = t.suffix[c];
-      c = t.prefix[c];
-    }
-    out.Put(t.string, static_cast<std::size_t>(n));
+    if (code == table.EndCode()) break;
+    if (!table.Follow(prev, code)) return GifProblem::kDamaged;
+    std::size_t n = 0;
+    const std::uint8_t* indices = table.Expand(code, n);
+    out.Put(indices, n);
     prev = code;
   }
   out.Flush();
   return GifProblem::kNone;
 }
 
-GifProblem Decode(std::string_view bytes, RowSink& sink, std::int64_t maxPixels) {
-  if (bytes.size() < 3 || bytes.substr(0, 3) != "GIF") return GifProblem::kNotAGif;
-  Bytes in(bytes);
+// A colour table's RGB triples in the file.
+struct ColourTable {
+  const std::uint8_t* rgb = nullptr;
+  int size = 0;
+};
+
+// The table that follows a screen or frame descriptor whose flags say it has one.
+bool ReadColourTable(Bytes& in, std::uint8_t flags, ColourTable& table) {
+  if (!(flags & 0x80)) return true;
+  table.size = 2 << (flags & 7);
+  if (!in.Has(3 * table.size)) return false;
+  table.rgb = in.Take(3 * table.size);
+  return true;
+}
+
+// The logical screen descriptor and the global colour table.
+struct Screen {
+  int width = 0, height = 0;
+  ColourTable colours;
+};
+
+GifProblem ReadScreen(Bytes& in, Screen& screen) {
   if (!in.Has(13)) return GifProblem::kDamaged;
   in.Take(6);  // signature and version: 87a and 89a read alike
-  const int screenWidth = in.Word();
-  const int screenHeight = in.Word();
-  const std::uint8_t screenFlags = in.Byte();
+  screen.width = in.Word();
+  screen.height = in.Word();
+  const std::uint8_t flags = in.Byte();
   in.Take(2);  // background colour, aspect ratio
-  const std::uint8_t* globalTable = nullptr;
-  int globalSize = 0;
-  if (screenFlags & 0x80) {
-    globalSize = 2 << (screenFlags & 7);
-    if (!in.Has(3 * globalSize)) return GifProblem::kDamaged;
-    globalTable = in.Take(3 * globalSize);
-  }
+  return ReadColourTable(in, flags, screen.colours) ? GifProblem::kNone : GifProblem::kDamaged;
+}
 
-  int transparent = -1;
+// What the graphic control extension before a frame says about it.
+struct Control {
+  int transparent = -1;  // the index drawn clear, or -1
+};
+
+// Reads one graphic control extension's blocks, its label read; false if cut.
+bool ReadControl(Bytes& in, Control& control) {
+  if (!in.Has(1)) return false;
+  const std::size_t n = in.Byte();
+  if (!in.Has(n)) return false;
+  const std::uint8_t* data = in.Take(n);
+  control.transparent = n >= 4 && (data[0] & 1) ? data[3] : -1;
+  if (n == 0) return true;  // that was the terminator
+  return in.SkipBlocks();
+}
+
+// Steps over the extensions up to the next image descriptor, and its introducer; the
+// last graphic control before the frame counts.
+GifProblem ReadExtensions(Bytes& in, Control& control) {
   for (;;) {
     if (!in.Has(1)) return GifProblem::kDamaged;
     const std::uint8_t block = in.Byte();
-    if (block == 0x2C) break;  // image descriptor
+    if (block == 0x2C) return GifProblem::kNone;  // image descriptor
     if (block != 0x21) return GifProblem::kDamaged;  // the trailer before any frame, too
     if (!in.Has(1)) return GifProblem::kDamaged;
     const std::uint8_t label = in.Byte();
-    if (label == 0xF9) {  // graphic control: the last one before the frame counts
-      if (!in.Has(1)) return GifProblem::kDamaged;
-      const std::size_t n = in.Byte();
-      if (!in.Has(n)) return GifProblem::kDamaged;
-      const std::uint8_t* data = in.Take(n);
-      transparent = n >= 4 && (data[0] & 1) ? data[3] : -1;
-      if (n == 0) continue;  // that was the terminator
-    }
-    if (!in.SkipBlocks()) return GifProblem::kDamaged;
+    const bool read = label == 0xF9 ? ReadControl(in, control) : in.SkipBlocks();
+    if (!read) return GifProblem::kDamaged;
   }
+}
 
+// The image descriptor, its introducer read.
+struct Frame {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::uint8_t flags = 0;
+  bool Interlaced() const { return (flags & 0x40) != 0; }
+};
+
+GifProblem ReadFrame(Bytes& in, Frame& frame) {
   if (!in.Has(9)) return GifProblem::kDamaged;
-  int left = in.Word();
-  int top = in.Word();
-  const int frameWidth = in.Word();
-  const int frameHeight = in.Word();
-  const std::uint8_t frameFlags = in.Byte();
-  if (frameWidth == 0 || frameHeight == 0) return GifProblem::kDamaged;
-  int width = screenWidth, height = screenHeight;
-  if (left + frameWidth > screenWidth || top + frameHeight > screenHeight) {
-    width = frameWidth;
-    height = frameHeight;
-    left = top = 0;
+  frame.left = in.Word();
+  frame.top = in.Word();
+  frame.width = in.Word();
+  frame.height = in.Word();
+  frame.flags = in.Byte();
+  if (frame.width == 0 || frame.height == 0) return GifProblem::kDamaged;
+  return GifProblem::kNone;
+}
+
+// The picture's size: the screen's, unless the frame does not lie inside it, when the
+// frame is taken alone at the origin.
+void PlaceFrame(const Screen& screen, Frame& frame, int& width, int& height) {
+  width = screen.width;
+  height = screen.height;
+  if (frame.left + frame.width > screen.width || frame.top + frame.height > screen.height) {
+    width = frame.width;
+    height = frame.height;
+    frame.left = frame.top = 0;
   }
+}
+
+// Indices past the colour table are black, as a table padded with zeros gives.
+std::array<std::uint32_t, 256> Colours(const ColourTable& table, const Control& control) {
+  std::array<std::uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = 0xFF000000u;
+    if (i < table.size) {
+      const std::uint8_t* rgb = table.rgb + 3 * i;
+      colours[i] |= static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+    }
+  }
+  if (control.transparent >= 0) colours[control.transparent] = 0;
+  return colours;
+}
+
+GifProblem Decode(std::string_view bytes, RowSink& sink, std::int64_t maxPixels) {
+  if (bytes.size() < 3 || bytes.substr(0, 3) != "GIF") return GifProblem::kNotAGif;
+  Bytes in(bytes);
+  Screen screen;
+  GifProblem problem = ReadScreen(in, screen);
+  Control control;
+  if (problem == GifProblem::kNone) problem = ReadExtensions(in, control);
+  Frame frame;
+  if (problem == GifProblem::kNone) problem = ReadFrame(in, frame);
+  if (problem != GifProblem::kNone) return problem;
+
+  int width = 0, height = 0;
+  PlaceFrame(screen, frame, width, height);
   if (width > kMaxGifSide || height > kMaxGifSide ||
       static_cast<std::int64_t>(width) * height > maxPixels)
     return GifProblem::kTooLarge;
 
-  const std::uint8_t* table = globalTable;
-  int tableSize = globalSize;
-  if (frameFlags & 0x80) {
-    tableSize = 2 << (frameFlags & 7);
-    if (!in.Has(3 * tableSize)) return GifProblem::kDamaged;
-    table = in.Take(3 * tableSize);
-  }
+  ColourTable table = screen.colours;
+  if (!ReadColourTable(in, frame.flags, table)) return GifProblem::kDamaged;
   if (!in.Has(1)) return GifProblem::kDamaged;
   const int minCodeSize = in.Byte();
   if (minCodeSize < 1 || minCodeSize > 8) return GifProblem::kDamaged;
 
-  // Indices past the colour table are black, as a table padded with zeros gives.
-  std::array<std::uint32_t, 256> colours;
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = 0xFF000000u;
-    if (i < tableSize) {
-      const std::uint8_t* rgb = table + 3 * i;
-      colours[i] |= static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
-    }
-  }
-  if (transparent >= 0) colours[transparent] = 0;
-
+  const std::array<std::uint32_t, 256> colours = Colours(table, control);
   sink.Start(width, height);
-  FrameWriter out(sink, colours, left, top, frameWidth, frameHeight, (frameFlags & 0x40) != 0);
+  FrameWriter out(sink, colours, frame.left, frame.top, frame.width, frame.height,
+                  frame.Interlaced());
   return DecodeLzw(in, minCodeSize, out);
 }
 
