@@ -298,91 +298,118 @@ bool TextLines::Utf16Units(Kept& kept, bool& found) {
   return false;
 }
 
+// The line being read: the units kept so far, a UTF-8 sequence still open, and an ANSI
+// (or undecided, so far ASCII) line's bytes, decoded whole at its end.
+struct TextLines::Pending {
+  Pending(std::u16string& line, std::size_t keepUnits, Encoding encoding)
+      : kept{line, keepUnits}, rawLimit(RawLimit(keepUnits)), encoding(encoding) {}
+
+  // The code page's characters take one or two bytes, so twice the kept units always
+  // suffice.
+  static std::size_t RawLimit(std::size_t keepUnits) {
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    return keepUnits > kMax / 2 ? kMax : 2 * keepUnits;
+  }
+
+  Kept kept;
+  Utf8Decoder utf8;
+  std::string raw;
+  std::uint64_t rawBytes = 0;  // of the line, kept or not
+  const std::size_t rawLimit;
+  Encoding encoding;  // the line's: the file's when the line began, until it is decided
+  bool found = false;
+};
+
 TextLines::Line TextLines::ReadLine(std::u16string& line, std::size_t keepUnits) {
   line.clear();
   if (encoding_ == Encoding::Unknown) DetectMark();
-
-  Kept kept{line, keepUnits};
-  Utf8Decoder utf8;
-  // ANSI (and undecided, so far ASCII) lines are decoded whole at their end: the code
-  // page's characters take one or two bytes, so twice the kept units always suffice.
-  const std::size_t rawLimit =
-      keepUnits > std::numeric_limits<std::size_t>::max() / 2 ? std::numeric_limits<std::size_t>::max()
-                                                             : 2 * keepUnits;
-  std::string raw;
-  std::uint64_t rawBytes = 0;  // of the line, kept or not
-  Encoding lineEncoding = encoding_;
-  bool found = false, ended = false;
-
+  Pending pending(line, keepUnits, encoding_);
+  bool ended = false;
   while (!ended) {
     if (pos_ == end_ && !More()) break;
-    if (lineEncoding != encoding_) {
-      // The first non-ASCII byte decided the file: what the line has so far is ASCII.
-      if (encoding_ == Encoding::Utf8) {
-        for (char c : raw) kept.Unit(static_cast<char16_t>(c));
-        if (rawBytes > raw.size()) {
-          kept.units += rawBytes - raw.size();
-          kept.cut = true;
-        }
-        raw.clear();
-        rawBytes = 0;
-      }
-      lineEncoding = encoding_;
+    if (pending.encoding != encoding_) Decided(pending);
+    ended = pending.encoding == Encoding::Utf16 ? Utf16Units(pending.kept, pending.found)
+                                                : ByteUnits(pending);
+  }
+  if (!ended) skipLf_ = false;  // the end of the file
+  if (!pending.found) return Line{};
+  if (pending.encoding == Encoding::Utf8 || pending.encoding == Encoding::Utf16)
+    return UnicodeLine(pending);
+  return AnsiLine(pending, line, keepUnits);
+}
+
+// The first non-ASCII byte decided the file: what the line has so far is ASCII.
+void TextLines::Decided(Pending& pending) {
+  if (encoding_ == Encoding::Utf8) {
+    Kept& kept = pending.kept;
+    for (char c : pending.raw) kept.Unit(static_cast<char16_t>(c));
+    if (pending.rawBytes > pending.raw.size()) {
+      kept.units += pending.rawBytes - pending.raw.size();
+      kept.cut = true;
     }
-    if (lineEncoding == Encoding::Utf16) {
-      ended = Utf16Units(kept, found);
-      continue;
+    pending.raw.clear();
+    pending.rawBytes = 0;
+  }
+  pending.encoding = encoding_;
+}
+
+// The bytes of the buffer up to the line's end into the line; true at its end.
+bool TextLines::ByteUnits(Pending& pending) {
+  if (skipLf_) {
+    skipLf_ = false;
+    if (buffer_[pos_] == '\n') {
+      ++pos_;
+      return false;
     }
-    if (skipLf_) {
-      skipLf_ = false;
-      if (buffer_[pos_] == '\n') {
-        ++pos_;
+  }
+  const std::size_t stop = LineEnd(pos_);
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
+  const std::size_t n = stop - pos_;
+  if (n > 0 || stop < end_) pending.found = true;
+  if (pending.encoding == Encoding::Utf8) {
+    Utf8Units(pending, p, n);
+  } else {
+    pending.raw.append(reinterpret_cast<const char*>(p), std::min(n, pending.rawLimit - pending.raw.size()));
+    pending.rawBytes += n;
+  }
+  pos_ = stop;
+  if (stop == end_) return false;
+  skipLf_ = buffer_[stop] == '\r';
+  ++pos_;
+  return true;
+}
+
+void TextLines::Utf8Units(Pending& pending, const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    // Past the cut only the count matters: whole sequences are counted, not decoded.
+    if (pending.kept.cut && pending.utf8.Empty()) {
+      if (const std::size_t len = WholeSequence(p + i, n - i, pending.kept.units)) {
+        i += len;
         continue;
       }
     }
-    const std::size_t stop = LineEnd(pos_);
-    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
-    const std::size_t n = stop - pos_;
-    if (n > 0 || stop < end_) found = true;
-    if (lineEncoding == Encoding::Utf8) {
-      for (std::size_t i = 0; i < n;) {
-        // Past the cut only the count matters: whole sequences are counted, not decoded.
-        if (kept.cut && utf8.Empty()) {
-          if (const std::size_t len = WholeSequence(p + i, n - i, kept.units)) {
-            i += len;
-            continue;
-          }
-        }
-        utf8.Feed(p[i++], kept);
-      }
-    } else {
-      raw.append(reinterpret_cast<const char*>(p), std::min(n, rawLimit - raw.size()));
-      rawBytes += n;
-    }
-    pos_ = stop;
-    if (stop < end_) {
-      skipLf_ = buffer_[stop] == '\r';
-      ++pos_;
-      ended = true;
-    }
+    pending.utf8.Feed(p[i++], pending.kept);
   }
-  if (!ended) skipLf_ = false;  // the end of the file
-  if (!found) return Line{};
+}
 
+TextLines::Line TextLines::UnicodeLine(Pending& pending) {
+  pending.utf8.Finish(pending.kept);
   Line result;
   result.found = true;
-  if (lineEncoding == Encoding::Utf8 || lineEncoding == Encoding::Utf16) {
-    utf8.Finish(kept);
-    result.cut = kept.cut;
-    result.units = kept.units;
-    return result;
-  }
-  std::u16string text = ansi_.Decode(raw);
-  const bool whole = rawBytes == raw.size();
+  result.cut = pending.kept.cut;
+  result.units = pending.kept.units;
+  return result;
+}
+
+TextLines::Line TextLines::AnsiLine(Pending& pending, std::u16string& line, std::size_t keepUnits) {
+  Line result;
+  result.found = true;
+  std::u16string text = ansi_.Decode(pending.raw);
+  const bool whole = pending.rawBytes == pending.raw.size();
   if (whole) {
     result.units = text.size();
-  } else if (lineEncoding == Encoding::Undecided) {
-    result.units = rawBytes;  // ASCII: a unit a byte in every code page
+  } else if (pending.encoding == Encoding::Undecided) {
+    result.units = pending.rawBytes;  // ASCII: a unit a byte in every code page
   }
   result.cut = !whole;
   if (text.size() > keepUnits) {

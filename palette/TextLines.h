@@ -50,11 +50,18 @@ class TextLines {
  private:
   enum class Encoding { Unknown, Undecided, Ansi, Utf8, Utf16 };
   struct Kept;
+  struct Pending;
   bool More();
   void DetectMark();
   void Decide();
   std::size_t LineEnd(std::size_t from);
+  // The steps of ReadLine.
+  void Decided(Pending& pending);
   bool Utf16Units(Kept& kept, bool& found);
+  bool ByteUnits(Pending& pending);
+  void Utf8Units(Pending& pending, const unsigned char* p, std::size_t n);
+  Line UnicodeLine(Pending& pending);
+  Line AnsiLine(Pending& pending, std::u16string& line, std::size_t keepUnits);
 
   std::unique_ptr<platform::ByteStream> stream_;
   platform::AnsiCodec& ansi_;
