@@ -121,8 +121,86 @@ class Batches {
 }  // namespace
 
 namespace {
+
 constexpr std::size_t kCodeKeep = 32768;
 constexpr std::size_t kDescriptionKeep = 1024;
+
+// Every picture, in order; a broken one keeps its slot, blank, so that every later
+// picture keeps its record.
+void LoadPictures(Runtime& rt, PaletteView& view, const std::u16string& folder,
+                  const std::vector<std::u16string>& names, LoadProblems& problems) {
+  view.ReservePictures(static_cast<int>(names.size()));
+  const int side = view.PictureSide();
+  const double scale = view.PictureScale();
+  Batches<platform::Picture> pictures(
+      rt.loop, [&view](const std::vector<platform::Picture>& batch) { view.AddPictures(batch); });
+  for (const auto& name : names) {
+    platform::Picture picture;
+    try {
+      picture = rt.pictures.LoadPicture(folder + name, side, scale);
+    } catch (const platform::Error& e) {
+      problems.Unreadable(name, e.Description());
+    }
+    pictures.Add(std::move(picture));
+  }
+  pictures.Flush();
+}
+
+// Configuration.ini's lines, or nullptr (a problem when the folder is there).
+std::unique_ptr<TextLines> OpenConfiguration(Runtime& rt, platform::FileSystem& files,
+                                             const std::u16string& folder, bool haveFolder,
+                                             LoadProblems& problems) {
+  std::u16string why;
+  const std::u16string iniPath = folder + u"Configuration.ini";
+  if (auto stream = files.OpenRead(iniPath, why))
+    return std::make_unique<TextLines>(std::move(stream), rt.ansi, [&files, iniPath] {
+      std::u16string ignored;
+      return files.OpenRead(iniPath, ignored);
+    });
+  if (haveFolder) problems.Add(u"Configuration.ini " + why + u".");
+  return nullptr;
+}
+
+// The smiley of record k from its three lines; false when the file ends before its code
+// and description.
+bool ReadSmiley(TextLines& lines, std::int16_t k, const std::u16string& pictureName,
+                LoadProblems& problems, Smiley& smiley) {
+  std::u16string code, description, separator;
+  // A code is kept only as far as decides its fate (32,768 units or more types
+  // nothing), a description as far as can be shown; the rest streams past.
+  const auto codeLine = lines.ReadLine(code, kCodeKeep);
+  if (!codeLine || !lines.ReadLine(description, kDescriptionKeep)) return false;
+  // The empty third line may be missing at the very end of the file.
+  lines.ReadLine(separator, 0);
+  smiley = Smiley{u"", description, k};
+  try {
+    smiley.keys = EscapeKeys(code);
+  } catch (const platform::Error&) {
+    // Better a button that types nothing than one that types a cut code.
+    const auto units = codeLine.units.value_or(code.size());
+    problems.Add(u"The code of " + pictureName + u" is " +
+                 (codeLine.units ? Number(static_cast<long long>(units)) : u"over 32767") +
+                 u" characters long; at most 32767 can be typed.");
+  }
+  return true;
+}
+
+// One smiley per complete record, for every picture but the last.
+void ReadSmileys(TextLines* lines, const std::vector<std::u16string>& names,
+                 LoadProblems& problems, Batches<SmileyButton>& buttons, SmileySet& smileys) {
+  const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
+  for (std::int16_t k = 1; lines && k <= records; ++k) {
+    Smiley smiley;
+    if (!ReadSmiley(*lines, k, names[k - 1], problems, smiley)) {
+      // A button without its record would type nothing sensible: make none.
+      problems.RecordShortage(k - 1, records);
+      return;
+    }
+    buttons.Add({smiley.tip, smiley.picture});
+    smileys.push_back(std::move(smiley));
+  }
+}
+
 }  // namespace
 
 SmileySet modMain::LoadSmileys(PaletteView& view) {
@@ -135,66 +213,16 @@ SmileySet modMain::LoadSmileys(PaletteView& view) {
   else
     problems.Add(u"The folder is missing.");
 
-  // Every picture first, in order; a broken one keeps its slot, blank, so that every
-  // later picture keeps its record.
-  view.ReservePictures(static_cast<int>(names.size()));
-  const int side = view.PictureSide();
-  const double scale = view.PictureScale();
-  Batches<platform::Picture> pictures(
-      rt_.loop, [&view](const std::vector<platform::Picture>& batch) { view.AddPictures(batch); });
-  for (const auto& name : names) {
-    platform::Picture picture;
-    try {
-      picture = rt_.pictures.LoadPicture(folder + name, side, scale);
-    } catch (const platform::Error& e) {
-      problems.Unreadable(name, e.Description());
-    }
-    pictures.Add(std::move(picture));
-  }
-  pictures.Flush();
+  LoadPictures(rt_, view, folder, names, problems);
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
   Batches<SmileyButton> buttons(
       rt_.loop,
       [&view](const std::vector<SmileyButton>& batch) { view.AddButtons(batch); });
-  std::u16string why;
-  std::unique_ptr<TextLines> lines;
-  const std::u16string iniPath = folder + u"Configuration.ini";
-  if (auto stream = gFileSystem->OpenRead(iniPath, why))
-    lines = std::make_unique<TextLines>(std::move(stream), rt_.ansi, [this, iniPath] {
-      std::u16string ignored;
-      return gFileSystem->OpenRead(iniPath, ignored);
-    });
-  else if (haveFolder)
-    problems.Add(u"Configuration.ini " + why + u".");
-  // One smiley per complete record, for every picture but the last.
-  const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
-  for (std::int16_t k = 1; lines && k <= records; ++k) {
-    std::u16string code, description, separator;
-    // A code is kept only as far as decides its fate (32,768 units or more types
-    // nothing), a description as far as can be shown; the rest streams past.
-    const auto codeLine = lines->ReadLine(code, kCodeKeep);
-    if (!codeLine || !lines->ReadLine(description, kDescriptionKeep)) {
-      // A button without its record would type nothing sensible: make none.
-      problems.RecordShortage(k - 1, records);
-      break;
-    }
-    // The empty third line may be missing at the very end of the file.
-    lines->ReadLine(separator, 0);
-    Smiley smiley{u"", description, k};
-    try {
-      smiley.keys = EscapeKeys(code);
-    } catch (const platform::Error&) {
-      // Better a button that types nothing than one that types a cut code.
-      const auto units = codeLine.units.value_or(code.size());
-      problems.Add(u"The code of " + names[k - 1] + u" is " +
-                   (codeLine.units ? Number(static_cast<long long>(units)) : u"over 32767") +
-                   u" characters long; at most 32767 can be typed.");
-    }
-    buttons.Add({smiley.tip, smiley.picture});
-    smileys.push_back(std::move(smiley));
-  }
+  std::unique_ptr<TextLines> lines =
+      OpenConfiguration(rt_, *gFileSystem, folder, haveFolder, problems);
+  ReadSmileys(lines.get(), names, problems, buttons, smileys);
   smileys.push_back(Smiley{CreditLine, CreditLine, n});
   buttons.Add({CreditLine, n});
   buttons.Flush();
