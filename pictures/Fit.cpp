@@ -61,26 +61,37 @@ void Fitter::Start(int width, int height) {
     sums64_.assign(n, 0);
 }
 
+void Fitter::Row(int y, int x, const std::uint32_t* pixels, int count) {
+  if (repeat_ == 1)
+    CopyRow(y, x, pixels, count);
+  else if (repeat_)
+    RepeatRow(y, x, pixels, count);
+  else
+    ShrinkRow(y, x, pixels, count);
+}
+
+void Fitter::CopyRow(int y, int x, const std::uint32_t* pixels, int count) {
+  std::memcpy(picture_.pixels.data() + static_cast<std::size_t>(top_ + y) * side_ + left_ + x,
+              pixels, static_cast<std::size_t>(count) * 4);
+}
+
+// Each pixel becomes a repeat_ by repeat_ block.
+void Fitter::RepeatRow(int y, int x, const std::uint32_t* pixels, int count) {
+  std::uint32_t* first =
+      picture_.pixels.data() + static_cast<std::size_t>(top_ + y * repeat_) * side_ + left_ +
+      static_cast<std::size_t>(x) * repeat_;
+  for (int i = 0; i < count; ++i)
+    for (int r = 0; r < repeat_; ++r) first[i * repeat_ + r] = pixels[i];
+  for (int r = 1; r < repeat_; ++r)
+    std::memcpy(first + static_cast<std::size_t>(r) * side_, first,
+                static_cast<std::size_t>(count) * repeat_ * 4);
+}
+
+// The row's weighted sums across, then into the fitted rows it overlaps.
 // In the units used here a source column is fit_.width wide and a fitted column width_
 // wide (rows alike), so every overlap is a whole number and the sums are exact. Positions
 // only ever grow by additions: no division per pixel, which a 32-bit build pays dearly.
-void Fitter::Row(int y, int x, const std::uint32_t* pixels, int count) {
-  if (repeat_ == 1) {
-    std::memcpy(picture_.pixels.data() + static_cast<std::size_t>(top_ + y) * side_ + left_ + x,
-                pixels, static_cast<std::size_t>(count) * 4);
-    return;
-  }
-  if (repeat_) {
-    std::uint32_t* first =
-        picture_.pixels.data() + static_cast<std::size_t>(top_ + y * repeat_) * side_ + left_ +
-        static_cast<std::size_t>(x) * repeat_;
-    for (int i = 0; i < count; ++i)
-      for (int r = 0; r < repeat_; ++r) first[i * repeat_ + r] = pixels[i];
-    for (int r = 1; r < repeat_; ++r)
-      std::memcpy(first + static_cast<std::size_t>(r) * side_, first,
-                  static_cast<std::size_t>(count) * repeat_ * 4);
-    return;
-  }
+void Fitter::ShrinkRow(int y, int x, const std::uint32_t* pixels, int count) {
   const std::uint32_t fw = static_cast<std::uint32_t>(fit_.width);
   const std::uint32_t w = static_cast<std::uint32_t>(width_);
   std::uint64_t pos = static_cast<std::uint64_t>(x) * fw;

@@ -31,6 +31,9 @@ class Fitter final : public RowSink {
   platform::Picture Finish();
 
  private:
+  void CopyRow(int y, int x, const std::uint32_t* pixels, int count);
+  void RepeatRow(int y, int x, const std::uint32_t* pixels, int count);
+  void ShrinkRow(int y, int x, const std::uint32_t* pixels, int count);
   template <typename Sum>
   void AddRow(std::vector<Sum>& sums, int y, int low, int high);
   template <typename Sum>
