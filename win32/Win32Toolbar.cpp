@@ -196,6 +196,9 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       tracking_ = false;
       SetHot(0);
       break;
+    case WM_MOUSEACTIVATE:
+      if (IsButtonClick(lParam)) return MA_NOACTIVATE;
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -220,6 +223,19 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   return CallOriginal(message, wParam, lParam);
+}
+
+// A left click on a smiley leaves the chat window in front, with the keyboard, as an
+// on-screen keyboard does: the keys need no raise, and fast clicks no wait. The rest of
+// the palette activates as any window does.
+bool Win32Toolbar::IsButtonClick(LPARAM mouseActivate) const {
+  const UINT button = HIWORD(mouseActivate);
+  if (button != WM_LBUTTONDOWN && button != WM_LBUTTONDBLCLK) return false;
+  POINT at;
+  if (!GetCursorPos(&at) || !ScreenToClient(hwnd(), &at)) return false;
+  const int index =
+      static_cast<int>(SendMessageW(hwnd(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+  return index >= 0 && index < ButtonCount();
 }
 
 void Win32Toolbar::OnMouseMove(WPARAM keys, LPARAM lParam) {

@@ -41,6 +41,8 @@ class Win32Toolbar : public Control {
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Whether a WM_MOUSEACTIVATE is a left click on a button.
+  bool IsButtonClick(LPARAM mouseActivate) const;
   void OnMouseMove(WPARAM keys, LPARAM lParam);
   // The button under the mouse changed (0: none); the tip follows it.
   void SetHot(int button);

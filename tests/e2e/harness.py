@@ -234,6 +234,14 @@ class Target:
         except FileNotFoundError:
             return []
 
+    def activations(self):
+        """[True, False, ...]: each WM_ACTIVATE of the window, activated or not."""
+        try:
+            with open(self.log + ".active") as f:
+                return [line.strip() == "1" for line in f]
+        except FileNotFoundError:
+            return []
+
     def activate(self):
         """Makes the target the foreground window (xdotool cannot, under Wine)."""
         self.scenario.activate(self.title)

@@ -142,6 +142,22 @@ def test_rapid_clicks(s):
     target.wait_text(expected)
 
 
+def test_a_click_leaves_the_chat_window_in_front(s):
+    # A smiley click does not activate the palette: the chat window keeps the front (and
+    # the keyboard) throughout, even for a double click; the caption still activates.
+    write_set(s, [":-P", ":("])
+    _, target, rects = ready(s)
+    before = len(target.activations())
+    for clicks, expected in ((1, ":-P"), (2, ":-P:-P:-P")):
+        s.click((rects[0][0] + rects[0][2]) // 2, (rects[0][1] + rects[0][3]) // 2, repeat=clicks)
+        target.wait_text(expected)
+    assert target.activations()[before:] == [], "the chat window lost the front"
+    l, t, r, _ = s.window()["rect"]
+    s.click((l + r) // 2, t + 8)
+    harness.wait_for(lambda: (s.foreground() or {}).get("title") == harness.PALETTE_TITLE,
+                     what="the palette in front after a click on its caption")
+
+
 def test_click_before_target_seen(s):
     # The target is in front before the program starts, and the palette takes the front
     # at once: no tick ever sees the target, so the first click raises nothing and its

@@ -7,6 +7,8 @@
 // <logfile>.keys gets one line per key message of the edit control: "down|up <hex vk>
 // <modifiers>", the modifiers being those of Shift, Ctrl, Alt and Win ("SCAW") that the
 // thread's key state holds down as the message is handled ("-" for none).
+// <logfile>.active gets "1" each time the window is activated and "0" each time it is
+// deactivated.
 // All files are flushed after each line, so a test can read them at any time.
 //
 // xdotool cannot change Wine's foreground window, so the window brings itself to the
@@ -25,6 +27,7 @@ WNDPROC g_editProc;
 FILE* g_log;
 FILE* g_times;
 FILE* g_keys;
+FILE* g_active;
 wchar_t g_highSurrogate;
 UINT g_activateMessage;
 LARGE_INTEGER g_frequency;
@@ -114,6 +117,10 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                0, 0, 0, 0, hwnd, HMENU(1), nullptr, nullptr);
       g_editProc = WNDPROC(SetWindowLongPtrW(g_edit, GWLP_WNDPROC, LONG_PTR(EditProc)));
       return 0;
+    case WM_ACTIVATE:
+      fprintf(g_active, "%d\n", LOWORD(wp) != WA_INACTIVE);
+      fflush(g_active);
+      break;
     case WM_SIZE:
       MoveWindow(g_edit, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
       return 0;
@@ -147,7 +154,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   g_log = _wfopen(argv[1], L"wb");
   g_times = _wfopen((std::wstring(argv[1]) + L".times").c_str(), L"wb");
   g_keys = _wfopen((std::wstring(argv[1]) + L".keys").c_str(), L"wb");
-  if (!g_log || !g_times || !g_keys) return 3;
+  g_active = _wfopen((std::wstring(argv[1]) + L".active").c_str(), L"wb");
+  if (!g_log || !g_times || !g_keys || !g_active) return 3;
   QueryPerformanceFrequency(&g_frequency);
   g_activateMessage = RegisterWindowMessageW(L"GrinletTarget.Activate");
 
@@ -172,5 +180,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   fclose(g_log);
   fclose(g_times);
   fclose(g_keys);
+  fclose(g_active);
   return 0;
 }
