@@ -5,6 +5,7 @@
 #include "keys/KeySender.h"
 #include "palette/frmMain.h"
 #include "pictures/PictureFiles.h"
+#include "win32/SystemLibrary.h"
 #include "win32/WicDecoder.h"
 #include "win32/Win32AnsiCodec.h"
 #include "win32/Win32AppInfo.h"
@@ -46,6 +47,8 @@ int Run(HINSTANCE instance) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // Before anything can load a DLL by name: never one from our folder or the current one.
+  win32::RestrictDllSearch();
   // Whatever fails, the user is told; the window procedures guard the running program.
   try {
     return Run(instance);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win32/Handles.h"
+#include "win32/SystemLibrary.h"
 #include "win32/Win32Util.h"
 
 namespace win32 {
@@ -83,7 +84,7 @@ struct Ole32 {
   using Initialize = HRESULT(WINAPI*)(void*, DWORD);
   using Uninitialize = void(WINAPI*)();
   using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
-  HMODULE module = ::LoadLibraryW(L"ole32.dll");
+  HMODULE module = LoadSystemLibrary(L"ole32.dll");
   Initialize initialize = Entry<Initialize>("CoInitializeEx");
   Uninitialize uninitialize = Entry<Uninitialize>("CoUninitialize");
   CreateInstance createInstance = Entry<CreateInstance>("CoCreateInstance");

@@ -21,8 +21,9 @@ class Win32AppInfo : public platform::AppInfo {
   // that cannot be created or opened counts as another instance.
   bool PrevInstance() override;
 
-  // One string of a file's version block (first translation), or the fallback.
-  static std::u16string VersionString(const std::u16string& file, const std::u16string& name,
+  // One string of a module's version block (first translation), or the fallback;
+  // module null: the program's own.
+  static std::u16string VersionString(HMODULE module, const std::u16string& name,
                                       const std::u16string& fallback);
 
  private:

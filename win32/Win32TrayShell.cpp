@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "win32/SystemLibrary.h"
+
 namespace win32 {
 
 // Our records go to shell32 as they are: where the system's headers place a field, ours
@@ -32,7 +34,7 @@ namespace {
 // shell32 is loaded at the first tray call, not at start-up: the palette starts without
 // it and most runs never need it. It stays loaded until the program ends.
 FARPROC ShellEntry(const char* name) {
-  static HMODULE shell32 = ::LoadLibraryW(L"shell32.dll");
+  static HMODULE shell32 = LoadSystemLibrary(L"shell32.dll");
   return shell32 ? ::GetProcAddress(shell32, name) : nullptr;
 }
 

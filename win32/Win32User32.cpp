@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "win32/SystemLibrary.h"
 #include "win32/Win32Util.h"
 
 namespace win32 {
@@ -19,7 +20,7 @@ using GetGuiThreadInfoFn = BOOL(WINAPI*)(DWORD, void*);
 
 void (*FindUser32Entry(const char* name))() {
   HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  if (!user32) user32 = ::LoadLibraryW(L"user32.dll");
+  if (!user32) user32 = LoadSystemLibrary(L"user32.dll");
   return user32 ? reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)) : nullptr;
 }
 

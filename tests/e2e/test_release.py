@@ -1,13 +1,19 @@
 """The release zip as a user gets it: what it holds, and the program unpacked from it into
 a folder whose path has a space and a non-ASCII letter, started from there under a Wine
-prefix of its own with the current directory elsewhere, shown whole and ended by Exit."""
+prefix of its own with the current directory elsewhere, shown whole and ended by Exit.
+And a download folder's leftovers: DLLs named like the ones the program uses, planted
+beside it, never run."""
 import os
+import shutil
+import struct
 import subprocess
 import zipfile
+import zlib
 
 import harness
 from harness import PALETTE_TITLE, SETTINGS_KEY
 from test_menu import choose, label_end, open_menu
+from test_tray import double_left, icons
 
 ZIP = os.environ.get("RELEASE_ZIP",
                      os.path.join(os.path.dirname(os.path.abspath(harness.DIST)), "grinlet-2.0-win32.zip"))
@@ -100,6 +106,134 @@ def start_and_exit(s, app, cwd, pictures):
     choose(s, open_menu(s, *label_end(s)), "Exit")
     assert proc.wait() == 0
     assert not any(w["visible"] for w in harness.probe("window", PALETTE_TITLE))
+
+# --- planted DLLs ----------------------------------------------------------------------
+
+OBJDUMP = os.environ.get("OBJDUMP", "i686-w64-mingw32-objdump")
+# What the program loads at run time, by name: user32's newer calls, the tray's shell,
+# COM for the imaging component, which brings windowscodecs.dll, and the accessibility
+# library; version.dll, which older builds imported.
+RUN_TIME = {"user32.dll", "shell32.dll", "ole32.dll", "windowscodecs.dll", "oleacc.dll",
+            "version.dll"}
+# Windows takes its known DLLs, and the DLLs they import, from the system folder only.
+# Wine models no known DLLs: told to prefer native DLLs, it takes even gdi32.dll from
+# beside the program, and its user32.dll imports version.dll, which Windows' does not.
+# So these are planted too, but only the others get Wine's native-first override, which
+# Windows gives every DLL that is not a known one.
+KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll",
+              "ole32.dll", "oleaut32.dll", "shell32.dll", "version.dll"}
+
+
+def static_imports(exe):
+    out = subprocess.run([OBJDUMP, "-p", exe], check=True, stdout=subprocess.PIPE, text=True).stdout
+    return {l.split("DLL Name:")[1].strip().lower() for l in out.splitlines() if "DLL Name:" in l}
+
+
+def loaded_modules():
+    """Full paths of the modules loaded in the palette's process."""
+    _, out = harness.wine_cmd(os.path.join(harness.TOOLS, "modules.exe"), PALETTE_TITLE)
+    return [line for line in out.splitlines() if line.strip()]
+
+
+def marks(folder):
+    return sorted(n[:-len(".loaded")] for n in os.listdir(folder) if n.endswith(".loaded"))
+
+
+def png(side=22):
+    """A round yellow face on a transparent square, as PNG: a picture only the system's
+    imaging component decodes."""
+    rows = b""
+    for y in range(side):
+        row = b"\0"
+        for x in range(side):
+            inside = (x - side / 2 + 0.5) ** 2 + (y - side / 2 + 0.5) ** 2 < (side / 2 - 1) ** 2
+            row += bytes((250, 210, 40, 255)) if inside else bytes(4)
+        rows += row
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def run_through(s, overrides=None):
+    """Starts the palette (with these DLL overrides), sends it to the tray, and returns
+    the modules its process then holds; back from the tray, it is ended by Exit."""
+    saved = os.environ.get("WINEDLLOVERRIDES")
+    if overrides:
+        os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, overrides]))
+    try:
+        proc = s.start(s.exe)
+    finally:
+        if overrides:
+            if saved is None:
+                os.environ.pop("WINEDLLOVERRIDES", None)
+            else:
+                os.environ["WINEDLLOVERRIDES"] = saved
+
+    def shown():
+        no_message_box()
+        assert proc.alive(), "grinlet.exe ended (exit code %s) before its palette showed" % (
+            proc.popen.returncode)
+        w = s.window(PALETTE_TITLE)
+        return w if w and w["visible"] else None
+    harness.wait_for(shown, what="the palette")
+    s.close()
+    icons(s, 1)
+    modules = loaded_modules()
+    double_left(s)
+    s.wait_window()
+    choose(s, open_menu(s, *label_end(s)), "Exit")
+    assert proc.wait() == 0
+    icons(s, 0)
+    return modules
+
+
+def test_planted_dlls(s):
+    standin = os.path.join(harness.TOOLS, "standin.dll")
+    assert os.path.exists(standin), "no %s (build the Win32 tests first)" % standin
+    # A picture only the imaging component reads, in the first one's place, so that its
+    # DLLs load too.
+    with open(os.path.join(s.smileys, sorted(s.pictures())[0]), "wb") as f:
+        f.write(png())
+
+    # The control: this Wine, with these overrides, does load a planted DLL that a
+    # program asks for by name, and the stand-in leaves its mark.
+    careless = os.path.join(s.tmp, "careless")
+    os.makedirs(careless)
+    shutil.copy(os.path.join(harness.TOOLS, "modules.exe"), careless)
+    shutil.copy(standin, os.path.join(careless, "version.dll"))
+    saved = os.environ.get("WINEDLLOVERRIDES")
+    os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, "version=n,b"]))
+    try:
+        _, out = harness.wine_cmd(os.path.join(careless, "modules.exe"), "--load", "version.dll")
+    finally:
+        os.environ.pop("WINEDLLOVERRIDES")
+        if saved is not None:
+            os.environ["WINEDLLOVERRIDES"] = saved
+    assert harness.winpath(careless).lower() in out.lower(), out
+    assert os.path.exists(os.path.join(careless, "version.dll.loaded"))
+
+    # Every DLL the program imports or loads, planted beside it.
+    names = static_imports(s.exe) | RUN_TIME
+    for name in names:
+        shutil.copy(standin, os.path.join(s.app_dir, name))
+    native_first = sorted(n[:-len(".dll")] for n in names - KNOWN_DLLS)
+    assert "comctl32" in native_first and "windowscodecs" in native_first, native_first
+    try:
+        modules = run_through(s, ",".join(native_first) + "=n,b")
+    except AssertionError as e:
+        raise AssertionError("%s; stand-ins that ran: %s" % (e, marks(s.app_dir)))
+    # Wine names a builtin DLL by the path where it found a file of that name, so the
+    # known ones show as beside the program while Wine's own code runs: only the others'
+    # paths, and the marks, tell.
+    folder = harness.winpath(s.app_dir).lower() + "\\"
+    beside = [m for m in modules if m.lower().startswith(folder) and
+              m.lower()[len(folder):-len(".dll")] in native_first]
+    assert not beside, "loaded from beside grinlet.exe: %s" % beside
+    assert "windowscodecs.dll" in " ".join(modules).lower(), "the imaging component was not loaded"
+    assert not marks(s.app_dir), "planted DLLs ran their code: %s" % marks(s.app_dir)
+
 
 if __name__ == "__main__":
     harness.main(globals())

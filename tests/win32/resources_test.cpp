@@ -1,6 +1,8 @@
 // The icons of the built grinlet.exe: both groups at every size Windows asks for, in 16
-// colours and in 32 bits with alpha, each a BMP image (Windows XP reads no PNG ones).
+// colours and in 32 bits with alpha, each a BMP image (Windows XP reads no PNG ones);
+// and its version block as the program reads it.
 #include "resources/resource.h"
+#include "win32/Win32AppInfo.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -129,6 +131,19 @@ TEST_P(ProductIcons, LoadImageGivesEachSize) {
     ::DeleteObject(info.hbmMask);
     ::DestroyIcon(icon);
   }
+}
+
+TEST(ProductVersion, ReadFromTheProgramsOwnResource) {
+  HMODULE module = ::LoadLibraryExW(ProductPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << "cannot open the product (build it first)";
+  const std::pair<const char16_t*, const char16_t*> strings[] = {
+      {u"ProductName", u"Grinlet 2.0"}, {u"FileDescription", u"Grinlet"},
+      {u"FileVersion", u"2.00"}, {u"ProductVersion", u"2.00"}, {u"Comments", u"-"}};
+  for (const auto& [name, value] : strings) {
+    EXPECT_EQ(win32::Win32AppInfo::VersionString(module, name, u"-"), value)
+        << std::string(name, name + std::char_traits<char16_t>::length(name));
+  }
+  ::FreeLibrary(module);
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, ProductIcons,

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,18 +114,45 @@ TEST(ServicesAppInfo, TestExeFallsBackAndReportsItsFolder) {
   EXPECT_EQ(file.find(u'\\', path.size() + 1), std::u16string::npos);
 }
 
-TEST(ServicesAppInfo, VersionStringsComeFromTheFirstTranslation) {
+// The system's reader (version.dll, which a test may import) is the reference for ours.
+std::u16string SystemVersionString(const std::wstring& file, const std::wstring& name) {
+  DWORD ignored = 0;
+  std::vector<BYTE> block(::GetFileVersionInfoSizeW(file.c_str(), &ignored));
+  if (block.empty() || !::GetFileVersionInfoW(file.c_str(), 0, block.size(), block.data())) {
+    return u"-";
+  }
+  void* data = nullptr;
+  UINT length = 0;
+  wchar_t table[9] = L"040904b0";
+  if (::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &data, &length) && length >= 4) {
+    const WORD* pair = static_cast<const WORD*>(data);
+    swprintf(table, 9, L"%04x%04x", pair[0], pair[1]);
+  }
+  const std::wstring query = std::wstring(L"\\StringFileInfo\\") + table + L"\\" + name;
+  if (!::VerQueryValueW(block.data(), query.c_str(), &data, &length) || length == 0) return u"-";
+  return std::u16string(static_cast<const char16_t*>(data));
+}
+
+TEST(ServicesAppInfo, VersionStringsReadFromTheModuleAsTheSystemReadsThem) {
   wchar_t system[MAX_PATH];
-  UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
-  const std::u16string kernel32 =
-      std::u16string(reinterpret_cast<const char16_t*>(system), length) + u"\\kernel32.dll";
-  // Wine names itself here, Windows the operating system; either way not the fallback.
-  std::u16string product = Win32AppInfo::VersionString(kernel32, u"ProductName", u"-");
-  EXPECT_NE(product, u"-");
-  EXPECT_FALSE(product.empty());
-  EXPECT_NE(product.back(), u'\0') << "no terminator kept";
-  EXPECT_EQ(Win32AppInfo::VersionString(kernel32, u"NoSuchName", u"-"), u"-");
-  EXPECT_EQ(Win32AppInfo::VersionString(kernel32 + u".missing", u"ProductName", u"-"), u"-");
+  const std::wstring folder(system, ::GetSystemDirectoryW(system, MAX_PATH));
+  for (const wchar_t* dll : {L"kernel32.dll", L"user32.dll", L"comctl32.dll", L"shell32.dll"}) {
+    const std::wstring file = folder + L"\\" + dll;
+    HMODULE module = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion",
+                                L"CompanyName", L"productname", L"NoSuchName"}) {
+      SCOPED_TRACE(std::string(file.begin(), file.end()) + " " + std::string(name, name + wcslen(name)));
+      const std::u16string ours = Win32AppInfo::VersionString(
+          module, std::u16string(reinterpret_cast<const char16_t*>(name)), u"-");
+      EXPECT_EQ(ours, SystemVersionString(file, name));
+      if (std::wcscmp(name, L"ProductName") == 0) {
+        EXPECT_NE(ours, u"-") << "every one has a name";
+      }
+      EXPECT_TRUE(ours.empty() || ours.back() != u'\0') << "no terminator kept";
+    }
+    ::FreeLibrary(module);
+  }
 }
 
 int RunProbe(const std::u16string& mutexName) {

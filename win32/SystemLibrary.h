@@ -1,0 +1,18 @@
+// DLLs from the system folder only. The loader's usual search starts in the program's
+// folder, where a file of the same name (unpacked beside grinlet.exe from a download
+// folder, say) would run its code in our process.
+#pragma once
+#include <windows.h>
+
+namespace win32 {
+
+// First thing at start-up: later loads by name search the system folder only, where
+// the system can (SetDefaultDllDirectories, Windows 8 and updated Vista/7), and never
+// the current folder elsewhere (SetDllDirectory with an empty name, XP SP1 on).
+void RestrictDllSearch();
+
+// Loads a DLL of the system folder, name without a path ("shell32.dll"); the DLLs it
+// loads in turn come from there too. Null when it cannot.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
+}  // namespace win32
