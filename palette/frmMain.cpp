@@ -18,8 +18,16 @@ bool frmMain::ReadOption(const std::u16string& key) {
   return !platform::EqualsIgnoringAsciiCase(text, u"False");
 }
 
-void frmMain::SaveOption(const std::u16string& key, bool value) {
-  rt_.settings.SaveSetting(kApp, rt_.app.ProductName(), key, value ? u"True" : u"False");
+void frmMain::SaveOption(const std::u16string& key, const std::u16string& caption, bool value) {
+  const std::u16string section = rt_.app.ProductName();
+  if (rt_.settings.SaveSetting(kApp, section, key, value ? u"True" : u"False")) return;
+  // Told once a run: every later toggle holds for the run just the same.
+  if (unsavedTold_) return;
+  unsavedTold_ = true;
+  rt_.boxes.MsgBox(u"Grinlet could not save the option " + caption + u" in " +
+                       rt_.settings.Location(kApp, section) +
+                       u".\r\n\r\nYour choice holds only until Grinlet ends.",
+                   platform::mb::Ok | platform::mb::IconExclamation);
 }
 
 bool frmMain::Form_Initialize() {
@@ -85,14 +93,14 @@ void frmMain::tmrTranslucent_Timer() {
 void frmMain::mnuTransparency_Click() {
   m_bTransparency = !m_bTransparency;
   window_->SetChecked(PaletteMenuItem::Transparency, m_bTransparency);
-  SaveOption(kTransparency, m_bTransparency);
+  SaveOption(kTransparency, u"Transparency", m_bTransparency);
   tmrTranslucent_Timer();
 }
 
 void frmMain::mnuAlwaysOnTop_Click() {
   m_bAlwaysOnTop = !m_bAlwaysOnTop;
   window_->SetChecked(PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
-  SaveOption(kAlwaysOnTop, m_bAlwaysOnTop);
+  SaveOption(kAlwaysOnTop, u"Always On Top", m_bAlwaysOnTop);
   mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
 }
 

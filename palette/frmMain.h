@@ -82,7 +82,9 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
 
  private:
   bool ReadOption(const std::u16string& key);
-  void SaveOption(const std::u16string& key, bool value);
+  // Writes the option; when it cannot be stored, says so (once a run), naming it by its
+  // menu caption.
+  void SaveOption(const std::u16string& key, const std::u16string& caption, bool value);
   void LeaveTray(bool bShow);
   void ShowTrayMenu();
   platform::Handle hWnd() const { return window_->hWnd(); }
@@ -98,6 +100,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   bool unloading_ = false;
   bool loading_ = false;         // the smiley set is loading, events run in between
   bool closeAfterLoad_ = false;  // a close came meanwhile
+  bool unsavedTold_ = false;     // the box about an option not stored was shown
   bool inTray_ = false;          // hidden, with the tray icon as the way back
 };
 

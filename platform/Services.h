@@ -18,8 +18,11 @@ class SettingsStore {
   virtual std::u16string GetSetting(const std::u16string& app, const std::u16string& section,
                                     const std::u16string& key,
                                     const std::u16string& defaultValue) = 0;
-  virtual void SaveSetting(const std::u16string& app, const std::u16string& section,
+  // False when the value could not be stored (a read-only key, say).
+  virtual bool SaveSetting(const std::u16string& app, const std::u16string& section,
                            const std::u16string& key, const std::u16string& value) = 0;
+  // Where the section's values are kept, in the words the user would look them up by.
+  virtual std::u16string Location(const std::u16string& app, const std::u16string& section) = 0;
 };
 
 // Facts about the program file.

@@ -44,16 +44,22 @@ std::u16string Win32SettingsStore::GetSetting(const std::u16string& app,
   return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), length);
 }
 
-void Win32SettingsStore::SaveSetting(const std::u16string& app, const std::u16string& section,
+bool Win32SettingsStore::SaveSetting(const std::u16string& app, const std::u16string& section,
                                      const std::u16string& key, const std::u16string& value) {
   HKEY created = nullptr;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(SettingsKey(app, section)), 0, nullptr,
                         REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
                         nullptr) != ERROR_SUCCESS)
-    return;
+    return false;
   const UniqueKey hkey(created);
-  ::RegSetValueExW(hkey.get(), Wide(key), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+  return ::RegSetValueExW(hkey.get(), Wide(key), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+}
+
+std::u16string Win32SettingsStore::Location(const std::u16string& app,
+                                            const std::u16string& section) {
+  return u"HKEY_CURRENT_USER\\" + SettingsKey(app, section);
 }
 
 }  // namespace win32

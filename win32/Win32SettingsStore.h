@@ -9,9 +9,10 @@ class Win32SettingsStore : public platform::SettingsStore {
   // Anything but a string value reads as missing.
   std::u16string GetSetting(const std::u16string& app, const std::u16string& section,
                             const std::u16string& key, const std::u16string& defaultValue) override;
-  // A failed write is dropped: the options are a convenience, not worth stopping for.
-  void SaveSetting(const std::u16string& app, const std::u16string& section,
+  bool SaveSetting(const std::u16string& app, const std::u16string& section,
                    const std::u16string& key, const std::u16string& value) override;
+  // "HKEY_CURRENT_USER\Software\<app>\<section>"
+  std::u16string Location(const std::u16string& app, const std::u16string& section) override;
 };
 
 }  // namespace win32

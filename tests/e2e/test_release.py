@@ -7,6 +7,7 @@ import os
 import shutil
 import struct
 import subprocess
+import time
 import zipfile
 import zlib
 
@@ -233,6 +234,43 @@ def test_planted_dlls(s):
     assert not beside, "loaded from beside grinlet.exe: %s" % beside
     assert "windowscodecs.dll" in " ".join(modules).lower(), "the imaging component was not loaded"
     assert not marks(s.app_dir), "planted DLLs ran their code: %s" % marks(s.app_dir)
+
+
+# --- options that cannot be stored --------------------------------------------------------
+
+def regacl(mode):
+    rc, _ = harness.wine_cmd(os.path.join(harness.TOOLS, "regacl.exe"), mode,
+                             SETTINGS_KEY.split("\\", 1)[1])
+    assert rc == 0, "regacl %s failed" % mode
+
+
+def test_read_only_options(s):
+    """A locked-down account's options key: Wine checks a key's access list as Windows
+    does, so the key is made read-only for real and the real program is toggled."""
+    s.reg_set("AlwaysOnTop", "True")
+    regacl("read-only")
+    try:
+        proc = s.start_grinlet()
+        choose(s, open_menu(s, *label_end(s)), "Always On Top")
+        box = s.msgbox()
+        key = SETTINGS_KEY.replace("HKCU", "HKEY_CURRENT_USER")
+        for told in ("Always On Top", key, "only until Grinlet ends"):
+            assert told in box["text"], (told, box["text"])
+        assert box["icon"] == "exclamation", box["icon"]
+        s.press(box)
+        harness.wait_for(lambda: not any(b["found"] for b in harness.probe("msgbox", harness.APP_TITLE)),
+                         what="the box to close")
+        assert not s.window()["topmost"], "the choice holds for the run"
+        # Once a run: the next toggles hold and say nothing.
+        choose(s, open_menu(s, *label_end(s)), "Always On Top")
+        choose(s, open_menu(s, *label_end(s)), "Transparency")
+        time.sleep(1)
+        assert not [b for b in harness.probe("msgbox", harness.APP_TITLE) if b["found"]]
+        assert s.window()["topmost"]
+        assert s.reg_query("AlwaysOnTop") == "True" and s.reg_query("Transparency") is None
+        s.stop_grinlet(proc)
+    finally:
+        regacl("writable")
 
 
 if __name__ == "__main__":

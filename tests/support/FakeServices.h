@@ -98,11 +98,17 @@ class FakeSettings : public platform::SettingsStore {
     auto it = values.find(U8(app) + "\\" + U8(section) + "\\" + U8(key));
     return it == values.end() ? def : platform::FromUtf8(it->second);
   }
-  void SaveSetting(const std::u16string& app, const std::u16string& section,
+  bool SaveSetting(const std::u16string& app, const std::u16string& section,
                    const std::u16string& key, const std::u16string& value) override {
     log_.Add("SaveSetting(" + U8(app) + "," + U8(section) + "," + U8(key) + "," + U8(value) + ")");
+    if (readOnly) return false;
     values[U8(app) + "\\" + U8(section) + "\\" + U8(key)] = U8(value);
+    return true;
   }
+  std::u16string Location(const std::u16string& app, const std::u16string& section) override {
+    return u"Store\\" + app + u"\\" + section;
+  }
+  bool readOnly = false;  // every write fails
   // "Quorvane\Grinlet 2.0\<key>" -> value
   std::map<std::string, std::string> values;
 

@@ -119,6 +119,29 @@ TEST_F(Fade, AlwaysOnTopToggleWritesAndRestacks) {
   EXPECT_TRUE(W().alwaysOnTop);
 }
 
+// A locked-down account: the choice holds for the run, and the user hears once that it
+// is not kept, with the option and the place named.
+TEST_F(Fade, AnOptionThatCannotBeStoredIsToldOnceAndHoldsForTheRun) {
+  Start();
+  settings.readOnly = true;
+  form.mnuAlwaysOnTop_Click();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::string text = platform::ToUtf8(boxes.shown[0].prompt);
+  for (const char* told : {"Always On Top", "Store\\Quorvane\\Grinlet 2.0", "only until Grinlet ends"}) {
+    EXPECT_NE(text.find(told), std::string::npos) << told << " not in: " << text;
+  }
+  EXPECT_EQ(boxes.shown[0].style, platform::mb::Ok | platform::mb::IconExclamation);
+  EXPECT_FALSE(W().alwaysOnTop);
+  EXPECT_EQ(log.Matching("SetWindowPos").size(), 2u) << "restacked all the same";
+
+  form.mnuTransparency_Click();
+  form.mnuAlwaysOnTop_Click();
+  EXPECT_EQ(boxes.shown.size(), 1u) << "once a run";
+  EXPECT_FALSE(W().transparency);
+  EXPECT_TRUE(W().alwaysOnTop);
+  EXPECT_TRUE(settings.values.empty()) << "nothing stored";
+}
+
 TEST_F(Fade, NoLayeredWindowsShowsTheBoxAtEveryFadeAndWake) {
   Start();
   user32.hasLayered = false;

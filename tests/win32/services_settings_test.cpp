@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <sddl.h>
 
 #include <cwchar>
 #include <string>
@@ -77,6 +78,30 @@ TEST_F(ServicesSettings, FilesAStringValueUnderSoftwareAppSection) {
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(size, 12u) << "with its terminator";
   EXPECT_STREQ(data, L"False");
+}
+
+// A locked-down account's key: Wine keeps and checks a key's access list, as Windows does.
+bool SetKeyAccess(const std::u16string& path, const wchar_t* sddl) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(path), 0, WRITE_DAC, &key) != ERROR_SUCCESS) return false;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  bool done = ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd,
+                                                                    nullptr) &&
+              ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+  if (sd) ::LocalFree(sd);
+  ::RegCloseKey(key);
+  return done;
+}
+
+TEST_F(ServicesSettings, AWriteToAReadOnlyKeyFailsAndKeepsTheValue) {
+  ASSERT_TRUE(store.SaveSetting(app, section, u"AlwaysOnTop", u"True"));
+  ASSERT_TRUE(SetKeyAccess(keyPath, L"D:P(A;;KR;;;WD)"));
+  EXPECT_FALSE(store.SaveSetting(app, section, u"AlwaysOnTop", u"False"));
+  EXPECT_FALSE(store.SaveSetting(app, section, u"Transparency", u"False"));
+  EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"-"), u"True");
+  EXPECT_EQ(store.GetSetting(app, section, u"Transparency", u"-"), u"-");
+  ASSERT_TRUE(SetKeyAccess(keyPath, L"D:P(A;;KA;;;WD)")) << "so that it can be deleted";
+  EXPECT_EQ(store.Location(app, section), u"HKEY_CURRENT_USER\\" + keyPath);
 }
 
 TEST_F(ServicesSettings, ValuesOfOtherTypesReadAsTheDefault) {
