@@ -223,8 +223,9 @@ void TextLines::DetectMark() {
   if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
     encoding_ = Encoding::Utf8;
     pos_ += 3;
-  } else if (n >= 2 && std::memcmp(p, "\xFF\xFE", 2) == 0) {
+  } else if (n >= 2 && (std::memcmp(p, "\xFF\xFE", 2) == 0 || std::memcmp(p, "\xFE\xFF", 2) == 0)) {
     encoding_ = Encoding::Utf16;
+    bigEndian_ = p[0] == '\xFE';
     pos_ += 2;
   } else if (HasNonAscii(p, n)) {
     Decide();
@@ -259,13 +260,20 @@ std::size_t TextLines::LineEnd(std::size_t from) {
   return cr ? static_cast<const char*>(cr) - data : lf_;
 }
 
+// The unit of two bytes in the file's order.
+char16_t TextLines::Utf16Unit(unsigned first, unsigned second) const {
+  return static_cast<char16_t>(bigEndian_ ? first << 8 | second : first | second << 8);
+}
+
 // UTF-16 units of the buffer into the line; true at its end.
 bool TextLines::Utf16Units(Kept& kept, bool& found) {
   const auto* data = reinterpret_cast<const unsigned char*>(buffer_.data());
+  // Where a unit's low byte is: a line end has it CR or LF and the other byte zero.
+  const std::size_t low = bigEndian_ ? 1 : 0;
   while (pos_ < end_) {
     char16_t u;
     if (oddByte_ >= 0) {
-      u = static_cast<char16_t>(oddByte_ | data[pos_++] << 8);
+      u = Utf16Unit(static_cast<unsigned>(oddByte_), data[pos_++]);
       oddByte_ = -1;
     } else if (end_ - pos_ == 1) {
       oddByte_ = data[pos_++];
@@ -274,14 +282,17 @@ bool TextLines::Utf16Units(Kept& kept, bool& found) {
       if (kept.cut && !skipLf_) {
         // Past the cut only the count matters.
         std::size_t at = pos_;
-        while (at + 1 < end_ && !(data[at + 1] == 0 && (data[at] == '\n' || data[at] == '\r'))) at += 2;
+        while (at + 1 < end_ && !(data[at + 1 - low] == 0 &&
+                                  (data[at + low] == '\n' || data[at + low] == '\r'))) {
+          at += 2;
+        }
         if (at > pos_) {
           kept.units += (at - pos_) / 2;
           pos_ = at;
           continue;
         }
       }
-      u = static_cast<char16_t>(data[pos_] | data[pos_ + 1] << 8);
+      u = Utf16Unit(data[pos_], data[pos_ + 1]);
       pos_ += 2;
     }
     if (skipLf_) {

@@ -2,10 +2,11 @@
 // keeping of each line only as much as the caller wants: memory stays bounded whatever
 // the file holds, one enormous line included.
 //
-// A UTF-8 mark (EF BB BF) selects UTF-8, a UTF-16 LE mark (FF FE) UTF-16 LE. Without a
-// mark, a file whose bytes are all valid UTF-8 with at least one non-ASCII character is
-// UTF-8 (Notepad saves so); any other is in the ANSI code page. Lines end with CR LF, LF
-// or CR; the last line may lack its end. An odd last byte of a UTF-16 file is no text.
+// A UTF-8 mark (EF BB BF) selects UTF-8, a UTF-16 mark UTF-16: little endian after FF FE,
+// big endian after FE FF (Notepad's "Unicode big endian"). Without a mark, a file whose
+// bytes are all valid UTF-8 with at least one non-ASCII character is UTF-8 (Notepad
+// saves so); any other is in the ANSI code page. Lines end with CR LF, LF or CR; the
+// last line may lack its end. An odd last byte of a UTF-16 file is no text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,7 @@ class TextLines {
   // The steps of ReadLine.
   void Decided(Pending& pending);
   bool Utf16Units(Kept& kept, bool& found);
+  char16_t Utf16Unit(unsigned first, unsigned second) const;
   bool ByteUnits(Pending& pending);
   void Utf8Units(Pending& pending, const unsigned char* p, std::size_t n);
   Line UnicodeLine(Pending& pending);
@@ -72,6 +74,7 @@ class TextLines {
   bool eof_ = false;
   bool skipLf_ = false;  // the last line ended in CR: an LF right after it is its end too
   int oddByte_ = -1;     // UTF-16: the first byte of a unit that a chunk border split
+  bool bigEndian_ = false;  // UTF-16: high byte first
   std::size_t lf_ = 0;   // the next LF in the buffer (or end_), while lfKnown_
   bool lfKnown_ = false;
 };

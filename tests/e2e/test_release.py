@@ -14,6 +14,7 @@ import zlib
 import harness
 from harness import PALETTE_TITLE, SETTINGS_KEY
 from test_menu import choose, label_end, open_menu
+from test_keys import ready, type_each, write_set
 from test_tray import double_left, icons
 
 ZIP = os.environ.get("RELEASE_ZIP",
@@ -234,6 +235,24 @@ def test_planted_dlls(s):
     assert not beside, "loaded from beside grinlet.exe: %s" % beside
     assert "windowscodecs.dll" in " ".join(modules).lower(), "the imaging component was not loaded"
     assert not marks(s.app_dir), "planted DLLs ran their code: %s" % marks(s.app_dir)
+
+
+# --- Configuration.ini as Notepad's "Unicode" and "Unicode big endian" ---------------------
+
+def test_utf16_configuration_both_byte_orders(s):
+    codes = ["\u00e9:)", "\u263a \u20ac", "\U0001F600", ":-D"]
+    wrong = []
+    for what, encoding, mark in (("FF FE", "utf-16-le", b"\xff\xfe"),
+                                 ("FE FF", "utf-16-be", b"\xfe\xff")):
+        s.reset_app()
+        write_set(s, codes, encoding, bom=mark)
+        proc, target, rects = ready(s)
+        no_message_box()
+        assert len(rects) == len(codes) + 1, (what, len(rects))
+        wrong += ["%s: %s" % (what, w) for w in type_each(s, target, rects, list(enumerate(codes)))]
+        s.stop_grinlet(proc)
+        target.proc.stop()
+    assert not wrong, wrong
 
 
 # --- options that cannot be stored --------------------------------------------------------

@@ -133,6 +133,16 @@ std::string Le(std::u16string_view text, bool mark = true) {
   return out;
 }
 
+// UTF-16 BE bytes of a text after its mark, as Notepad's "Unicode big endian" saves it.
+std::string Be(std::u16string_view text) {
+  std::string out = "\xFE\xFF";
+  for (char16_t c : text) {
+    out += static_cast<char>(c >> 8);
+    out += static_cast<char>(c & 0xFF);
+  }
+  return out;
+}
+
 // Each byte as its own unit: what the Latin-1 fake makes of ANSI bytes.
 std::u16string Latin1(std::string_view bytes) {
   std::u16string out;
@@ -206,7 +216,6 @@ TEST(TextLines, EncodingFollowsTheMarkOrElseTheWholeFile) {
       {"cut short at the end of the file", "ab\xe2\x98", {u"ab\u00e2\u0098"}, 2},
       {"cut short by a line end", "\xe2\x98\r\nx", {u"\u00e2\u0098", u"x"}, 2},
       {"stray continuation byte", "\x80z", {u"\u0080z"}, 2},
-      {"big-endian mark is no mark", std::string("\xFE\xFF\0a", 4), {Latin1(std::string("\xFE\xFF\0a", 4))}, 2},
       {"UTF-8 mark", "\xEF\xBB\xBF" "a\xc3\xa9\r\n", {u"a\u00e9"}, 1},
       {"UTF-8 mark with bytes that are no UTF-8", "\xEF\xBB\xBF\xe9x\r\n\xe2\x98\r\n",
        {u"\uFFFDx", u"\uFFFD\uFFFD"}, 1},
@@ -226,6 +235,10 @@ TEST(TextLines, EncodingFollowsTheMarkOrElseTheWholeFile) {
       {"LF CR is two ends", "a\n\rb", {u"a", u"", u"b"}, 1},
       {"empty lines", "\r\n\r\n", {u"", u""}, 1},
       {"UTF-16 line ends", Le(u"a\rb\r\n\nc"), {u"a", u"b", u"", u"c"}, 1},
+      {"UTF-16 BE mark", Be(u"a\U0001F600\u00e9\r\nb\n"), {u"a\U0001F600\u00e9", u"b"}, 1},
+      {"UTF-16 BE units whose bytes are CR and LF", Be(u"\u0D0A\u0A0D\r\n"), {u"\u0D0A\u0A0D"}, 1},
+      {"UTF-16 BE line ends", Be(u"a\rb\r\n\nc"), {u"a", u"b", u"", u"c"}, 1},
+      {"UTF-16 BE odd byte after text", std::string("\xFE\xFF\0A\0", 5), {u"A"}, 1},
   };
   fakes::FakeAnsiCodec latin1;
   for (const auto& c : cases) {
@@ -267,6 +280,7 @@ TEST(TextLines, WithoutASecondLookAnUnmarkedFileIsAnsi) {
 TEST(TextLines, CutLinesKeepWholeCharactersAndTheNextLineReadsRight) {
   auto bytes = [](std::string first) { return first + "\r\nnext\r\n"; };
   auto wide = [](std::u16string first) { return Le(first + u"\r\nnext\r\n"); };
+  auto wideBe = [](std::u16string first) { return Be(first + u"\r\nnext\r\n"); };
   fakes::FakeAnsiCodec latin1;
   DoubleByteCodec dbcs;
   struct Case {
@@ -291,6 +305,12 @@ TEST(TextLines, CutLinesKeepWholeCharactersAndTheNextLineReadsRight) {
        u"xxxxx", true, 20001},
       {"UTF-16 pair across the limit", wide(u"a\U0001F600b"), 2, u"a", true, 4},
       {"UTF-16 lone high surrogate at the limit", wide(loneHigh), 2, loneHigh.substr(0, 2), true, 3},
+      {"UTF-16 BE pair across the limit", wideBe(u"a\U0001F600b"), 2, u"a", true, 4},
+      // Past the cut the line end is looked for in the bytes: CR and LF as high bytes are none.
+      {"UTF-16 BE units past the cut with CR and LF bytes", wideBe(u"ab\u0A0D\u0D0Acd"), 1, u"a",
+       true, 6},
+      {"UTF-16 LE units past the cut with CR and LF bytes", wide(u"ab\u0A0D\u0D0Acd"), 1, u"a",
+       true, 6},
       {"ANSI within twice the limit", bytes("caf\xe9s"), 4, u"caf\u00e9", true, 5},
       {"ANSI beyond twice the limit", bytes(std::string(20, '\xe9')), 4, u"\u00e9\u00e9\u00e9\u00e9",
        true, std::nullopt},
