@@ -49,7 +49,8 @@ def check_licence(text):
 def check_readme(text):
     text = windows_text("README.txt", text)
     key = SETTINGS_KEY.replace("HKCU", "HKEY_CURRENT_USER")
-    for told in (key, "Transparency", "AlwaysOnTop", "Configuration.ini"):
+    for told in (key, "Transparency", "AlwaysOnTop", "Configuration.ini", "Windows protected your PC",
+                 "Unblock", '"^"', "shell:startup", "LICENSE.txt", "MIT", "big endian"):
         assert told in text, "README.txt does not name %s" % told
 
 
