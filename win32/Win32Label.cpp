@@ -1,8 +1,20 @@
 #include "win32/Win32Label.h"
 
+#include "platform/Contrast.h"
 #include "win32/Win32Util.h"
 
 namespace win32 {
+
+namespace {
+
+bool HighContrast() {
+  HIGHCONTRASTW scheme{};
+  scheme.cbSize = sizeof scheme;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof scheme, &scheme, 0) &&
+         (scheme.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+}  // namespace
 
 void Win32Label::Register(HINSTANCE instance) {
   RegisterClass(instance, kClassName, CS_HREDRAW | CS_VREDRAW, nullptr,
@@ -29,8 +41,14 @@ LRESULT Win32Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the whole label
-    case WM_PAINT:
-      OnPaint();
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      Paint(BeginPaint(hwnd(), &ps));
+      EndPaint(hwnd(), &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:  // a picture of the label for another, a magnifier say
+      Paint(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_MOUSEMOVE: {
       const MouseArgs a = MouseMoveArgs(wParam, lParam, dpi_);
@@ -49,21 +67,20 @@ LRESULT Win32Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void Win32Label::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd(), &ps);
+void Win32Label::Paint(HDC dc) {
   RECT rc;
   GetClientRect(hwnd(), &rc);
+  // The scheme's colours are read at every paint: the palette repaints when they change.
   FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(64, 64, 64));
+  SetTextColor(dc, platform::LabelTextColor(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
+                                            HighContrast()));
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT text = rc;
   text.top += 1;
   // One line: a second would not fit, and its end would be lost without a sign.
   DrawTextW(dc, Wide(text_), -1, &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   SelectObject(dc, oldFont);
-  EndPaint(hwnd(), &ps);
 }
 
 }  // namespace win32

@@ -25,7 +25,7 @@ class Win32Label : public Window {
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnPaint();
+  void Paint(HDC dc);
 
   std::u16string text_;
   Dpi dpi_;

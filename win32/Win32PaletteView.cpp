@@ -150,6 +150,7 @@ class Win32PaletteView : public palette::PaletteView, public Window {
  private:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id);
+  void OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
 
   palette::PaletteEvents& events_;
@@ -265,6 +266,11 @@ LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       events_.Form_MouseUp(a.button, a.shift, a.x, a.y);
       return 0;
     }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      OnSchemeChange(message, wParam, lParam);
+      return Window::HandleMessage(message, wParam, lParam);
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -273,6 +279,14 @@ LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     default:
       return Window::HandleMessage(message, wParam, lParam);
   }
+}
+
+// Colours, high contrast or the theme changed: everything is drawn again in the new
+// ones. Only top-level windows hear of colours and settings; the toolbar, a common
+// control, must be told.
+void Win32PaletteView::OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_THEMECHANGED) SendMessageW(toolbar_->hwnd(), message, wParam, lParam);
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void Win32PaletteView::OnCommand(int id) {

@@ -20,11 +20,17 @@
 //   untray <title> [class]       take the match's tray icon away, as a restarting shell does
 //   broadcast <message>          send a registered message to every top-level window
 //   command <id> <title> [class] post WM_COMMAND id from its toolbar, as a button click
+//   syscolors                    the system's colours, COLORREFs by index (0 to 30)
+//   setsyscolors <i>=<bbggrr>... set system colours (hex COLORREFs), as the colour settings do
+//   dpichange <dpi> <title> [class]  send WM_DPICHANGED as a move to a monitor of that dpi
+//   accessible <title> [class]   what a screen reader reads of it and its controls
+//   accpress <child> <title> [class]  the toolbar's accessible child's default action
 //
 // A <title> of "*" matches any title (then give a class).
 // Exit code: 0 on success, 1 when the window was not found, 2 on bad usage.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -225,6 +231,7 @@ class Remote {
   bool ok() const { return mem_ != nullptr; }
   void* ptr() const { return mem_; }
   bool Read(void* out) const { return ReadProcessMemory(process_, mem_, out, size_, nullptr); }
+  bool Write(const void* in) const { return WriteProcessMemory(process_, mem_, in, size_, nullptr); }
 
  private:
   HANDLE process_ = nullptr;
@@ -552,6 +559,139 @@ int CmdCommand(HWND top, int id) {
   return ok ? 0 : 1;
 }
 
+// --- colours, resolution and accessibility -------------------------------------------
+
+int CmdSysColors() {
+  std::vector<std::string> colors;
+  for (int i = 0; i <= COLOR_MENUBAR; ++i) colors.push_back(std::to_string(GetSysColor(i)));
+  Obj().Raw("colors", Array(colors)).Print();
+  return 0;
+}
+
+int CmdSetSysColors(int argc, wchar_t** argv) {
+  std::vector<INT> which;
+  std::vector<COLORREF> colors;
+  for (int i = 2; i < argc; ++i) {
+    wchar_t* rest = nullptr;
+    which.push_back(int(wcstol(argv[i], &rest, 10)));
+    colors.push_back(COLORREF(wcstoul(rest && *rest == L'=' ? rest + 1 : L"0", nullptr, 16)));
+  }
+  // The system tells every top-level window (WM_SYSCOLORCHANGE) itself.
+  const bool ok = !which.empty() && SetSysColors(int(which.size()), which.data(), colors.data());
+  Obj().Bool("ok", ok).Print();
+  return ok ? 0 : 1;
+}
+
+// Newer than the headers' Windows XP.
+constexpr UINT kWmDpiChanged = 0x02E0;
+
+// As the system does when the window moves to a monitor of another resolution: the new
+// dpi and a suggested window rectangle, the old one's size scaled about its top-left.
+int CmdDpiChange(HWND h, int dpi) {
+  RECT wr{}, cr{};
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  // The palette's client area is 4785 twips wide: its width tells the dpi it has now.
+  const int old = cr.right > 0 ? MulDiv(cr.right, 1440, 4785) : 96;
+  RECT suggested = {wr.left, wr.top, wr.left + MulDiv(wr.right - wr.left, dpi, old),
+                    wr.top + MulDiv(wr.bottom - wr.top, dpi, old)};
+  Remote rect(h, sizeof(RECT));
+  DWORD_PTR result = 0;
+  const bool ok = rect.ok() && rect.Write(&suggested) &&
+                  SendMessageTimeoutW(h, kWmDpiChanged, MAKEWPARAM(dpi, dpi), LPARAM(rect.ptr()),
+                                      SMTO_ABORTIFHUNG, 5000, &result);
+  Obj().Bool("ok", ok).Rect("suggested", suggested).Print();
+  return ok ? 0 : 1;
+}
+
+std::wstring Take(BSTR s) {
+  std::wstring out = s ? std::wstring(s, SysStringLen(s)) : L"";
+  SysFreeString(s);
+  return out;
+}
+
+VARIANT ChildId(long id) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+// One accessible element: the object itself (child 0) or one of its simple children.
+Obj Element(IAccessible* acc, long child) {
+  const VARIANT id = ChildId(child);
+  Obj o;
+  o.Int("child", child);
+  BSTR s = nullptr;
+  HRESULT hr = acc->get_accName(id, &s);
+  if (hr == S_OK) o.Str("name", Take(s)); else o.Raw("name", "null");
+  VARIANT v;
+  VariantInit(&v);
+  if (acc->get_accRole(id, &v) == S_OK && v.vt == VT_I4) o.Int("role", v.lVal); else o.Raw("role", "null");
+  VariantClear(&v);
+  if (acc->get_accState(id, &v) == S_OK && v.vt == VT_I4) o.Int("state", v.lVal);
+  VariantClear(&v);
+  long l = 0, t = 0, w = 0, hgt = 0;
+  if (acc->accLocation(&l, &t, &w, &hgt, id) == S_OK) {
+    RECT r = {l, t, l + w, t + hgt};
+    o.Rect("location", r);
+  }
+  s = nullptr;
+  if (acc->get_accDefaultAction(id, &s) == S_OK) o.Str("action", Take(s));
+  if (child == CHILDID_SELF) {
+    long count = 0;
+    if (acc->get_accChildCount(&count) == S_OK) o.Int("children", count);
+  }
+  return o;
+}
+
+IAccessible* ClientObject(HWND h) {
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(h, OBJID_CLIENT, IID_IAccessible, (void**)&acc))) return nullptr;
+  return acc;
+}
+
+// The window, then each control's client object, each child of the toolbar on its own
+// line: {"of": "window"|"client"|class name, ...}.
+int CmdAccessible(HWND top) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(top, OBJID_WINDOW, IID_IAccessible, (void**)&acc))) return NotFound();
+  Element(acc, CHILDID_SELF).Str("of", L"window").Print();
+  acc->Release();
+  if ((acc = ClientObject(top))) {
+    Element(acc, CHILDID_SELF).Str("of", L"client").Print();
+    acc->Release();
+  }
+  for (HWND c : Descendants(top)) {
+    if (!(acc = ClientObject(c))) continue;
+    Obj self = Element(acc, CHILDID_SELF).Str("of", ClassOf(c));
+    self.Print();
+    long count = 0;
+    acc->get_accChildCount(&count);
+    if (ClassOf(c) == TOOLBARCLASSNAMEW)
+      for (long k = 1; k <= count; ++k) Element(acc, k).Str("of", L"button").Print();
+    acc->Release();
+  }
+  return 0;
+}
+
+int CmdAccPress(HWND top, long child) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HRESULT hr = E_FAIL;
+  for (HWND c : Descendants(top)) {
+    if (ClassOf(c) != TOOLBARCLASSNAMEW) continue;
+    if (IAccessible* acc = ClientObject(c)) {
+      hr = acc->accDoDefaultAction(ChildId(child));
+      acc->Release();
+    }
+    break;
+  }
+  Obj().Bool("ok", hr == S_OK).Int("hr", (unsigned long)hr).Print();
+  return hr == S_OK ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -588,6 +728,14 @@ int wmain(int argc, wchar_t** argv) {
     if (!h) return NotFound();
     return CmdCommand(h, _wtoi(argv[2]));
   }
+  if ((cmd == L"dpichange" || cmd == L"accpress") && argc > 3) {
+    HWND h = FindFirst(argc - 1, argv + 1);
+    if (!h) return NotFound();
+    if (cmd == L"dpichange") return CmdDpiChange(h, _wtoi(argv[2]));
+    return CmdAccPress(h, _wtol(argv[2]));
+  }
+  if (cmd == L"syscolors") return CmdSysColors();
+  if (cmd == L"setsyscolors") return CmdSetSysColors(argc, argv);
   if (cmd == L"keys") {
     // The system's view (GetAsyncKeyState), side by side.
     const struct { const char* name; int vk; } keys[] = {
@@ -615,6 +763,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd == L"toolbar") return CmdToolbar(h);
+  if (cmd == L"accessible") return CmdAccessible(h);
   if (cmd == L"untray") return CmdUntray(h);
   if (cmd == L"activate") return CmdActivate(h);
   if (cmd == L"close") {

@@ -1,0 +1,126 @@
+"""Readable for everyone, end to end: the palette under a black high-contrast scheme
+(the label's contrast measured on a screenshot).
+
+The scheme is set with SetSysColors (probe.exe setsyscolors) before the palette starts.
+Wine keeps the colours a process read at its start: a running palette is told of a
+change (WM_SYSCOLORCHANGE) but still gets its old colours from the system, so the live
+redraw is proved inside one process, by the Win32 tests. The colours are put back
+afterwards."""
+import contextlib
+import os
+import re
+import subprocess
+import time
+
+import harness
+
+COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT = 5, 8, 15, 18
+# Black high contrast, as COLORREFs (0xBBGGRR).
+HIGH_CONTRAST_BLACK = {COLOR_WINDOW: 0x000000, COLOR_WINDOWTEXT: 0xFFFFFF, COLOR_BTNFACE: 0x000000,
+                       COLOR_BTNTEXT: 0xFFFFFF, 16: 0x808080, 20: 0xFFFFFF, 21: 0xFFFFFF,
+                       22: 0x000000}
+READABLE = 4.5
+PARK = (1000, 10)  # no button hot under the mouse
+
+
+@contextlib.contextmanager
+def scheme(colors):
+    saved = harness.probe("syscolors")[0]["colors"]
+    def put(table):
+        r = harness.probe("setsyscolors", *["%d=%06x" % kv for kv in table.items()])
+        assert r and r[0]["ok"], "SetSysColors failed"
+    put(colors)
+    try:
+        yield
+    finally:
+        put({i: saved[i] for i in colors})
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def histogram(path, rect):
+    """{(r, g, b): pixel count} of rect [l, t, r, b] of a screenshot."""
+    l, t, r, b = rect
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (r - l, b - t, l, t), "+repage",
+                          "-format", "%c", "histogram:info:-"],
+                         stdout=subprocess.PIPE, check=True, text=True).stdout
+    counts = {}
+    for line in out.splitlines():
+        m = re.match(r"\s*(\d+):.*#([0-9A-Fa-f]{6})", line)
+        if m:
+            h = m.group(2)
+            counts[(int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16))] = int(m.group(1))
+    return counts
+
+
+def text_and_background(path, rect):
+    """The label's background (its commonest colour) and its ink (the colour of most
+    contrast to it)."""
+    counts = histogram(path, rect)
+    background = max(counts, key=counts.get)
+    ink = max(counts, key=lambda c: contrast(c, background))
+    return ink, background
+
+
+def pixel(path, x, y):
+    return next(iter(histogram(path, [x, y, x + 1, y + 1])))
+
+
+def look(s, label):
+    """Starts the palette and measures it: the label's ink and background, the colour of
+    the bare window below the toolbar, and the first picture's middle pixel."""
+    s.move(*PARK)
+    proc = s.start_grinlet()
+    time.sleep(0.5)  # the last paint
+    w = s.window()
+    label_rect = next(c["rect"] for c in s.children() if c["class"] == "GrinletLabel")
+    first = s.toolbar()["buttons"][0]["rect"]
+    shot = s.screenshot(label)
+    ink, background = text_and_background(shot, label_rect)
+    found = {
+        "ink": ink, "background": background,
+        "window": pixel(shot, w["client_origin"][0] + 3, label_rect[1] - 3),
+        "picture": pixel(shot, (first[0] + first[2]) // 2, (first[1] + first[3]) // 2),
+    }
+    os.makedirs(harness.ARTIFACTS, exist_ok=True)
+    l, t, r, b = w["rect"]
+    subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (r - l, b - t, l, t), "+repage",
+                    os.path.join(harness.ARTIFACTS, "a11y-%s.png" % label)], check=True)
+    print("  %s: label ink %s on %s (%.1f:1), window %s, first picture's middle %s"
+          % (label, ink, background, contrast(ink, background), found["window"], found["picture"]),
+          flush=True)
+    s.stop_grinlet(proc)
+    return found
+
+
+def test_high_contrast_black(s):
+    usual = look(s, "usual-scheme")
+    with scheme(HIGH_CONTRAST_BLACK):
+        dark = look(s, "high-contrast-black")
+    wrong = []
+    if usual["ink"] != (64, 64, 64):
+        wrong.append("the usual scheme's label is %s, not dark grey" % (usual["ink"],))
+    if dark["background"] != (0, 0, 0) or dark["window"] != (0, 0, 0):
+        wrong.append("the label's background %s, the window's %s: not the scheme's black"
+                     % (dark["background"], dark["window"]))
+    if contrast(dark["ink"], dark["background"]) < READABLE:
+        wrong.append("the label's text %s on %s: %.1f:1" % (dark["ink"], dark["background"],
+                                                          contrast(dark["ink"], dark["background"])))
+    if dark["picture"] != usual["picture"]:
+        wrong.append("the picture changed colour: %s, was %s" % (dark["picture"], usual["picture"]))
+    assert not wrong, "\n".join(wrong)
+
+
+if __name__ == "__main__":
+    harness.main(globals())
