@@ -37,6 +37,11 @@ class PaletteEvents {
   virtual void mnuTransparency_Click() = 0;
   virtual void mnuAlwaysOnTop_Click() = 0;
   virtual void mnuExit_Click() = 0;
+  // What assistive technology reads, asked one smiley at a time of the palette's own
+  // data, so that nothing is copied however large the set: how many smileys there are,
+  // and the 1-based smiley's name. Pressing one is a tbSmiley_ButtonClick.
+  virtual std::int32_t SmileyCount() const = 0;
+  virtual std::u16string SmileyName(std::int32_t index) const = 0;
 };
 
 enum class PaletteTimer { Form, Translucent };             // tmrForm, tmrTranslucent

@@ -121,6 +121,15 @@ const Smiley* frmMain::SmileyAt(std::int32_t index) const {
   return &smileys_[index - 1];
 }
 
+std::int32_t frmMain::SmileyCount() const { return static_cast<std::int32_t>(smileys_.size()); }
+
+// A smiley without a description is named by what a click types, never left nameless.
+std::u16string frmMain::SmileyName(std::int32_t index) const {
+  const Smiley* smiley = SmileyAt(index);
+  if (!smiley) return {};
+  return smiley->tip.empty() ? UnescapeKeys(smiley->keys) : smiley->tip;
+}
+
 void frmMain::tbSmiley_ButtonClick(std::int16_t index) {
   const Smiley* smiley = SmileyAt(index);
   if (!smiley) return;

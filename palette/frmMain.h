@@ -40,6 +40,8 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   void mnuTransparency_Click() override;
   void mnuAlwaysOnTop_Click() override;
   void mnuExit_Click() override;
+  std::int32_t SmileyCount() const override;
+  std::u16string SmileyName(std::int32_t index) const override;
 
   // Tray form events.
   void MenuClick(std::int32_t lIndex, const std::u16string& sKey) override;

@@ -23,6 +23,13 @@ std::u16string EscapeKeys(const std::u16string& text) {
   return out;
 }
 
+std::u16string UnescapeKeys(const std::u16string& keys) {
+  std::u16string out;
+  out.reserve(keys.size() / 3);
+  for (std::size_t i = 1; i < keys.size(); i += 3) out += keys[i];
+  return out;
+}
+
 bool IsSmileyPicture(const std::u16string& name) {
   return name.size() >= 4 &&
          platform::EqualsIgnoringAsciiCase(std::u16string_view(name).substr(name.size() - 4), u".gif");

@@ -15,6 +15,9 @@ namespace palette {
 // Throws platform::Error (overflow) for 32,768 characters or more.
 std::u16string EscapeKeys(const std::u16string& text);
 
+// The text that an escaped key string types: EscapeKeys undone.
+std::u16string UnescapeKeys(const std::u16string& keys);
+
 // True when the file name ends in ".gif", in any letter case.
 bool IsSmileyPicture(const std::u16string& name);
 

@@ -35,6 +35,8 @@ void Win32Label::SetText(const std::u16string& text) {
   if (!hwnd()) return;
   SetWindowTextW(hwnd(), Wide(text_));
   InvalidateRect(hwnd(), nullptr, FALSE);
+  // A screen reader following the label reads the new text.
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 LRESULT Win32Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -45,6 +45,8 @@ UniqueBitmap CreateMask(const std::uint32_t* bits, int width, int height) {
 
 constexpr UINT_PTR kShowTipTimer = 0x4701;
 constexpr UINT_PTR kHideTipTimer = 0x4702;
+// A press asked for by assistive technology, posted: wParam is the smiley's index.
+constexpr UINT kPressMessage = WM_APP + 0x47;
 
 Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, int maxHeight,
                            SIZE buttonSize, int side, Dpi dpi, HWND tipOwner,
@@ -66,6 +68,7 @@ Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, i
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   Attach(hwnd);
   if (!hwnd) return;
+  accessible_ = std::make_unique<ToolbarAccessible>(hwnd, static_cast<AccessibleButtons&>(*this));
   height_ = buttonSize.cy;
   SendMessageW(hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(hwnd, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
@@ -90,6 +93,7 @@ Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, i
 }
 
 Win32Toolbar::~Win32Toolbar() {
+  accessible_.reset();  // its clients may hold on to it: it lets go of us first
   if (hwnd()) {
     KillTimer(hwnd(), kShowTipTimer);
     KillTimer(hwnd(), kHideTipTimer);
@@ -219,6 +223,14 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NOTIFY:
       if (OnTipText(reinterpret_cast<NMHDR*>(lParam))) return 0;
       break;
+    case WM_GETOBJECT:
+      if (const LRESULT object = accessible_ ? accessible_->OnGetObject(wParam, lParam) : 0)
+        return object;
+      break;
+    case kPressMessage:
+      if (static_cast<long>(wParam) >= 1 && static_cast<long>(wParam) <= AccessibleCount())
+        events_.tbSmiley_ButtonClick(static_cast<std::int16_t>(wParam));
+      return 0;
     default:
       break;
   }
@@ -306,6 +318,39 @@ bool Win32Toolbar::OnTipText(NMHDR* header) {
   info->lpszText = hot_ >= 1 && hot_ <= ButtonCount() ? const_cast<wchar_t*>(Wide(tips_[hot_ - 1]))
                                                       : info->szText;
   return true;
+}
+
+// Child k is smiley k, shown by button k.
+
+long Win32Toolbar::AccessibleCount() const { return events_.SmileyCount(); }
+
+std::u16string Win32Toolbar::AccessibleName(long child) const {
+  return events_.SmileyName(static_cast<std::int32_t>(child));
+}
+
+// Only where it can be seen: rows past the toolbar's height have no place on the screen.
+bool Win32Toolbar::AccessibleRect(long child, RECT& screen) const {
+  RECT client;
+  if (!hwnd() || child < 1 || child > static_cast<long>(SendMessageW(hwnd(), TB_BUTTONCOUNT, 0, 0)) ||
+      !SendMessageW(hwnd(), TB_GETITEMRECT, child - 1, reinterpret_cast<LPARAM>(&screen)) ||
+      !GetClientRect(hwnd(), &client) || screen.bottom > client.bottom)
+    return false;
+  MapWindowPoints(hwnd(), nullptr, reinterpret_cast<POINT*>(&screen), 2);
+  return true;
+}
+
+long Win32Toolbar::AccessibleAt(POINT screen) const {
+  RECT client;
+  if (!hwnd() || !ScreenToClient(hwnd(), &screen) || !GetClientRect(hwnd(), &client) ||
+      !PtInRect(&client, screen))
+    return 0;
+  const long index = static_cast<long>(
+      SendMessageW(hwnd(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&screen)));
+  return index >= 0 && index < AccessibleCount() ? index + 1 : 0;
+}
+
+void Win32Toolbar::AccessiblePress(long child) {
+  PostMessageW(hwnd(), kPressMessage, static_cast<WPARAM>(child), 0);
 }
 
 }  // namespace win32

@@ -4,17 +4,19 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "palette/PaletteView.h"
 #include "win32/Handles.h"
 #include "win32/Twips.h"
+#include "win32/Win32Accessible.h"
 #include "win32/Window.h"
 
 namespace win32 {
 
-class Win32Toolbar : public Control {
+class Win32Toolbar : public Control, private AccessibleButtons {
  public:
   // Command ids are kFirstCommand + the 1-based button index.
   static constexpr int kFirstCommand = 1000;
@@ -40,6 +42,13 @@ class Win32Toolbar : public Control {
   bool OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  // The smileys as assistive technology reads them.
+  long AccessibleCount() const override;
+  std::u16string AccessibleName(long child) const override;
+  bool AccessibleRect(long child, RECT& screen) const override;
+  long AccessibleAt(POINT screen) const override;
+  void AccessiblePress(long child) override;
+
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Whether a WM_MOUSEACTIVATE is a left click on a button.
   bool IsButtonClick(LPARAM mouseActivate) const;
@@ -66,6 +75,7 @@ class Win32Toolbar : public Control {
   bool tracking_ = false;  // a WM_MOUSELEAVE is asked for
   bool tipShown_ = false;
   DWORD tipHiddenAt_ = 0;  // when a shown tip went away, for the short re-show delay
+  std::unique_ptr<ToolbarAccessible> accessible_;
 };
 
 }  // namespace win32

@@ -1,5 +1,6 @@
 """Readable for everyone, end to end: the palette under a black high-contrast scheme
-(the label's contrast measured on a screenshot).
+(the label's contrast measured on a screenshot), and the palette as a screen reader reads
+it through the accessibility API (names, roles, places, and a press that types).
 
 The scheme is set with SetSysColors (probe.exe setsyscolors) before the palette starts.
 Wine keeps the colours a process read at its start: a running palette is told of a
@@ -13,6 +14,7 @@ import subprocess
 import time
 
 import harness
+from test_keys import CREDIT_TYPED, ini_records, ready
 
 COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT = 5, 8, 15, 18
 # Black high contrast, as COLORREFs (0xBBGGRR).
@@ -20,6 +22,8 @@ HIGH_CONTRAST_BLACK = {COLOR_WINDOW: 0x000000, COLOR_WINDOWTEXT: 0xFFFFFF, COLOR
                        COLOR_BTNTEXT: 0xFFFFFF, 16: 0x808080, 20: 0xFFFFFF, 21: 0xFFFFFF,
                        22: 0x000000}
 READABLE = 4.5
+ROLE_CLIENT, ROLE_TOOLBAR, ROLE_PUSHBUTTON = 10, 22, 43
+CREDIT_NAME = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
 PARK = (1000, 10)  # no button hot under the mouse
 
 
@@ -119,6 +123,42 @@ def test_high_contrast_black(s):
                                                           contrast(dark["ink"], dark["background"])))
     if dark["picture"] != usual["picture"]:
         wrong.append("the picture changed colour: %s, was %s" % (dark["picture"], usual["picture"]))
+    assert not wrong, "\n".join(wrong)
+
+
+
+def test_screen_reader(s):
+    records = ini_records(os.path.join(s.smileys, "Configuration.ini"))
+    _, target, rects = ready(s)
+    found = harness.probe("accessible", harness.PALETTE_TITLE)
+    by = lambda of: [e for e in found if e["of"] == of]
+    wrong = []
+    client = by("client")
+    if not client or client[0]["name"] != harness.PALETTE_TITLE:
+        wrong.append("the window reads as %r, not its caption" % (client and client[0]["name"]))
+    label = next(c for c in s.children() if c["class"] == "GrinletLabel")
+    read = by("GrinletLabel")
+    if not read or read[0]["name"] != label["text"]:
+        wrong.append("the label reads as %r, shows %r" % (read and read[0]["name"], label["text"]))
+    bar = by("ToolbarWindow32")
+    if not bar or bar[0]["role"] != ROLE_TOOLBAR or bar[0]["children"] != len(rects):
+        wrong.append("the toolbar: %s, for %d buttons" % (bar, len(rects)))
+    buttons = by("button")
+    names = [description for _, description in records] + [CREDIT_NAME]
+    if [b["name"] for b in buttons] != names:
+        wrong.append("names %s" % [b["name"] for b in buttons])
+    for k, b in enumerate(buttons):
+        if b["role"] != ROLE_PUSHBUTTON or b.get("action") != "Press" or b.get("location") != rects[k]:
+            wrong.append("button %d: %s, on the screen at %s" % (k + 1, b, rects[k]))
+    print("  the toolbar reads as %s; first %s; last %s" % (bar, buttons[:1], buttons[-1:]), flush=True)
+    # The default action types, as a click does: the first smiley, then the credit button.
+    for child, typed in ((1, records[0][0]), (len(rects), CREDIT_TYPED)):
+        sent = target.text()
+        assert harness.probe("accpress", child, harness.PALETTE_TITLE)[0]["ok"]
+        try:
+            target.wait_text(sent + typed)
+        except AssertionError:
+            wrong.append("press %d typed %r" % (child, target.text()[len(sent):]))
     assert not wrong, "\n".join(wrong)
 
 

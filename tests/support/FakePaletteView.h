@@ -109,6 +109,8 @@ struct IgnoredEvents : palette::PaletteEvents {
   void mnuTransparency_Click() override {}
   void mnuAlwaysOnTop_Click() override {}
   void mnuExit_Click() override {}
+  std::int32_t SmileyCount() const override { return 0; }
+  std::u16string SmileyName(std::int32_t) const override { return {}; }
 };
 
 class FakeViewFactory : public palette::PaletteViewFactory {

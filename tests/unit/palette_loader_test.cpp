@@ -7,17 +7,18 @@
 using fakes::PaletteFixture;
 using palette::EscapeKeys;
 
-TEST(EscapeKeys, BracesEveryCharacter) {
+TEST(EscapeKeys, BracesEveryCharacterAndUnescapesBack) {
   struct Case {
     std::u16string in, out;
   } cases[] = {
       {u"", u""},           {u":)", u"{:}{)}"},       {u"{", u"{{}"},
       {u"}", u"{}}"},       {u"a b", u"{a}{ }{b}"},   {u"+^%~", u"{+}{^}{%}{~}"},
-      {u"\u00e9", u"{\u00e9}"},
+      {u"\u00e9", u"{\u00e9}"}, {u"\U0001F600", u"{\xD83D}{\xDE00}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.in));
     EXPECT_EQ(EscapeKeys(c.in), c.out);
+    EXPECT_EQ(palette::UnescapeKeys(c.out), c.in);
   }
 }
 

@@ -55,6 +55,12 @@ class RecordingEvents : public palette::PaletteEvents {
   void mnuTransparency_Click() override { Record("mnuTransparency_Click"); }
   void mnuAlwaysOnTop_Click() override { Record("mnuAlwaysOnTop_Click"); }
   void mnuExit_Click() override { Record("mnuExit_Click"); }
+  // The palette's data as the accessible objects read it.
+  std::vector<std::u16string> names;
+  std::int32_t SmileyCount() const override { return static_cast<std::int32_t>(names.size()); }
+  std::u16string SmileyName(std::int32_t index) const override {
+    return index >= 1 && index <= SmileyCount() ? names[index - 1] : std::u16string();
+  }
 
  private:
   void Record(const std::string& call) {
