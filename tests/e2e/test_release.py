@@ -3,6 +3,7 @@ a folder whose path has a space and a non-ASCII letter, started from there under
 prefix of its own with the current directory elsewhere, shown whole and ended by Exit.
 And a download folder's leftovers: DLLs named like the ones the program uses, planted
 beside it, never run."""
+import contextlib
 import os
 import shutil
 import struct
@@ -159,20 +160,25 @@ def png(side=22):
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def run_through(s, overrides=None):
-    """Starts the palette (with these DLL overrides), sends it to the tray, and returns
-    the modules its process then holds; back from the tray, it is ended by Exit."""
+@contextlib.contextmanager
+def dll_overrides(spec):
+    """Wine programs started inside the block load DLLs as spec says, besides the usual."""
     saved = os.environ.get("WINEDLLOVERRIDES")
-    if overrides:
-        os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, overrides]))
+    os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, spec]))
     try:
-        proc = s.start(s.exe)
+        yield
     finally:
-        if overrides:
-            if saved is None:
-                os.environ.pop("WINEDLLOVERRIDES", None)
-            else:
-                os.environ["WINEDLLOVERRIDES"] = saved
+        if saved is None:
+            os.environ.pop("WINEDLLOVERRIDES", None)
+        else:
+            os.environ["WINEDLLOVERRIDES"] = saved
+
+
+def run_through(s, overrides):
+    """Starts the palette with these DLL overrides, sends it to the tray, and returns the
+    modules its process then holds; back from the tray, it is ended by Exit."""
+    with dll_overrides(overrides):
+        proc = s.start(s.exe)
 
     def shown():
         no_message_box()
@@ -206,14 +212,8 @@ def test_planted_dlls(s):
     os.makedirs(careless)
     shutil.copy(os.path.join(harness.TOOLS, "modules.exe"), careless)
     shutil.copy(standin, os.path.join(careless, "version.dll"))
-    saved = os.environ.get("WINEDLLOVERRIDES")
-    os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, "version=n,b"]))
-    try:
+    with dll_overrides("version=n,b"):
         _, out = harness.wine_cmd(os.path.join(careless, "modules.exe"), "--load", "version.dll")
-    finally:
-        os.environ.pop("WINEDLLOVERRIDES")
-        if saved is not None:
-            os.environ["WINEDLLOVERRIDES"] = saved
     assert harness.winpath(careless).lower() in out.lower(), out
     assert os.path.exists(os.path.join(careless, "version.dll.loaded"))
 
