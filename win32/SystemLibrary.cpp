@@ -29,7 +29,10 @@ void RestrictDllSearch() {
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {
   if (HasSearchFlags()) return ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  // Older systems: by its full path, and its own imports searched from its folder first.
+  return LoadSystemLibraryByPath(name);
+}
+
+HMODULE LoadSystemLibraryByPath(const wchar_t* name) {
   wchar_t folder[MAX_PATH];
   const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;

@@ -14,5 +14,8 @@ void RestrictDllSearch();
 // Loads a DLL of the system folder, name without a path ("shell32.dll"); the DLLs it
 // loads in turn come from there too. Null when it cannot.
 HMODULE LoadSystemLibrary(const wchar_t* name);
+// Its way on systems without LoadLibraryEx's search flags (XP): by the full path, the
+// DLL's own imports searched from the system folder first.
+HMODULE LoadSystemLibraryByPath(const wchar_t* name);
 
 }  // namespace win32

@@ -1,4 +1,5 @@
 // Registry settings, the version block fall-backs and the single-instance mutex.
+#include "tests/win32/child_probe.h"
 #include "win32/Win32AppInfo.h"
 #include "win32/Win32SettingsStore.h"
 
@@ -27,10 +28,9 @@ std::u16string Number(unsigned long n) {
 constexpr int kProbeSaysRunning = 41;
 constexpr int kProbeSaysAlone = 42;
 [[maybe_unused]] const bool probeRan = [] {
-  wchar_t name[256];
-  DWORD length = ::GetEnvironmentVariableW(L"GRINLET_TEST_PREVINSTANCE_MUTEX", name, 256);
-  if (length == 0 || length >= 256) return false;
-  Win32AppInfo info(std::u16string(reinterpret_cast<const char16_t*>(name), length));
+  const std::wstring name = testsupport::ChildQuestion(L"GRINLET_TEST_PREVINSTANCE_MUTEX");
+  if (name.empty()) return false;
+  Win32AppInfo info(std::u16string(name.begin(), name.end()));
   ::ExitProcess(info.PrevInstance() ? kProbeSaysRunning : kProbeSaysAlone);
 }();
 
@@ -181,23 +181,8 @@ TEST(ServicesAppInfo, VersionStringsReadFromTheModuleAsTheSystemReadsThem) {
 }
 
 int RunProbe(const std::u16string& mutexName) {
-  wchar_t exe[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(exe) + L"\"";
-  ::SetEnvironmentVariableW(L"GRINLET_TEST_PREVINSTANCE_MUTEX", W(mutexName));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  BOOL started = ::CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process);
-  ::SetEnvironmentVariableW(L"GRINLET_TEST_PREVINSTANCE_MUTEX", nullptr);
-  if (!started) return -1;
-  ::WaitForSingleObject(process.hProcess, 60000);
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return static_cast<int>(code);
+  return testsupport::AskChild(L"GRINLET_TEST_PREVINSTANCE_MUTEX",
+                               std::wstring(mutexName.begin(), mutexName.end()));
 }
 
 TEST(ServicesAppInfo, PrevInstanceSeesAHolderInThisOrAnotherProcess) {

@@ -6,7 +6,19 @@
 
 #include <string>
 
+#include "tests/win32/child_probe.h"
+
 namespace {
+
+// A child with this variable restricts its DLL search as the program does first thing,
+// then loads the named DLL by its bare name: exit code 1 when that found one.
+const wchar_t kRestrictedLoad[] = L"GRINLET_TEST_RESTRICTED_LOAD";
+[[maybe_unused]] const bool childRan = [] {
+  const std::wstring name = testsupport::ChildQuestion(kRestrictedLoad);
+  if (name.empty()) return false;
+  win32::RestrictDllSearch();
+  ::ExitProcess(::LoadLibraryW(name.c_str()) ? 1 : 0);
+}();
 
 std::wstring Folder(HMODULE module) {
   wchar_t path[MAX_PATH];
@@ -23,28 +35,50 @@ bool SameFolder(const std::wstring& a, const std::wstring& b) {
   return ::lstrcmpiW(a.c_str(), b.c_str()) == 0;
 }
 
+// Both ways: the search flags (Wine has them) and the full path of older systems.
+using Loader = HMODULE (*)(const wchar_t*);
+const Loader kLoaders[] = {win32::LoadSystemLibrary, win32::LoadSystemLibraryByPath};
+
 TEST(SystemLibrary, LoadsFromTheSystemFolder) {
-  for (const wchar_t* name : {L"shell32.dll", L"ole32.dll", L"version.dll"}) {
-    SCOPED_TRACE(std::string(name, name + wcslen(name)));
-    HMODULE module = win32::LoadSystemLibrary(name);
-    ASSERT_NE(module, nullptr);
-    EXPECT_TRUE(SameFolder(Folder(module), SystemFolder()));
-    ::FreeLibrary(module);
+  for (Loader load : kLoaders) {
+    for (const wchar_t* name : {L"shell32.dll", L"ole32.dll", L"version.dll"}) {
+      SCOPED_TRACE(std::string(name, name + wcslen(name)));
+      HMODULE module = load(name);
+      ASSERT_NE(module, nullptr);
+      EXPECT_TRUE(SameFolder(Folder(module), SystemFolder()));
+      ::FreeLibrary(module);
+    }
+    EXPECT_EQ(load(L"no such library.dll"), nullptr);
   }
-  EXPECT_EQ(win32::LoadSystemLibrary(L"no such library.dll"), nullptr);
 }
 
-TEST(SystemLibrary, NeverTakesADllFromBesideTheProgram) {
-  // A real DLL under a name that only the program's folder has.
-  const std::wstring planted = Folder(nullptr) + L"\\grinlet_planted_test.dll";
-  ASSERT_TRUE(::CopyFileW((SystemFolder() + L"\\version.dll").c_str(), planted.c_str(), FALSE));
-  HMODULE careless = ::LoadLibraryW(L"grinlet_planted_test.dll");
+// A real DLL under a name that only the program's folder has.
+class Planted : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(::CopyFileW((SystemFolder() + L"\\version.dll").c_str(), path.c_str(), FALSE));
+  }
+  void TearDown() override { ::DeleteFileW(path.c_str()); }
+  const std::wstring name = L"grinlet_planted_test.dll";
+  const std::wstring path = Folder(nullptr) + L"\\" + name;
+};
+
+TEST_F(Planted, TheLoaderNeverTakesIt) {
+  HMODULE careless = ::LoadLibraryW(name.c_str());
   EXPECT_NE(careless, nullptr) << "the usual search finds it beside the program";
   if (careless) ::FreeLibrary(careless);
-  HMODULE module = win32::LoadSystemLibrary(L"grinlet_planted_test.dll");
-  EXPECT_EQ(module, nullptr);
-  if (module) ::FreeLibrary(module);
-  ::DeleteFileW(planted.c_str());
+  for (Loader load : kLoaders) {
+    HMODULE module = load(name.c_str());
+    EXPECT_EQ(module, nullptr);
+    if (module) ::FreeLibrary(module);
+  }
+}
+
+// Wine, like Windows 8 and updated Vista and 7, has SetDefaultDllDirectories: after it,
+// even a bare-name LoadLibrary of another part of the program searches no further.
+TEST_F(Planted, NoBareNameLoadFindsItAfterTheSearchIsRestricted) {
+  EXPECT_EQ(testsupport::AskChild(kRestrictedLoad, name), 0);
+  EXPECT_EQ(testsupport::AskChild(kRestrictedLoad, L"shell32.dll"), 1) << "system DLLs still load";
 }
 
 }  // namespace
