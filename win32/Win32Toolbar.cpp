@@ -142,18 +142,20 @@ void Win32Toolbar::AddPictures(const std::vector<platform::Picture>& pictures) {
 
 void Win32Toolbar::AddButtons(const std::vector<palette::SmileyButton>& buttons) {
   if (buttons.empty()) return;
-  if (tips_.size() + buttons.size() > 32767) throw platform::OverflowError();
+  if (buttons_.size() + buttons.size() > 32767) throw platform::OverflowError();
   std::vector<TBBUTTON> added(buttons.size());
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const int index = static_cast<int>(tips_.size() + i) + 1;
+    const int index = static_cast<int>(buttons_.size() + i) + 1;
     TBBUTTON& b = added[i];
-    b.iBitmap = buttons[i].image > 0 ? buttons[i].image - 1 : I_IMAGENONE;
+    // The toolbar puts its pictures a fixed padding below the top, wherever the button
+    // ends: the pictures are drawn by us, centred (OnCustomDraw).
+    b.iBitmap = I_IMAGENONE;
     b.idCommand = kFirstCommand + index;
     b.fsState = TBSTATE_ENABLED | (index % kButtonsPerRow == 0 ? TBSTATE_WRAP : 0);
     b.fsStyle = BTNS_BUTTON;
     b.iString = -1;
   }
-  for (const auto& b : buttons) tips_.push_back(b.tip);
+  buttons_.insert(buttons_.end(), buttons.begin(), buttons.end());
   // One add for the batch: the toolbar lays itself out once.
   SendMessageW(hwnd(), TB_ADDBUTTONSW, added.size(), reinterpret_cast<LPARAM>(added.data()));
   FitHeight();
@@ -182,7 +184,13 @@ void Win32Toolbar::FitHeight() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool Win32Toolbar::OnReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+bool Win32Toolbar::OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code != NM_CUSTOMDRAW) return false;
+    result = OnCustomDraw(*reinterpret_cast<const NMTBCUSTOMDRAW*>(lParam));
+    return true;
+  }
   if (message != WM_COMMAND) return false;
   const int index = LOWORD(wParam) - kFirstCommand;
   result = 0;
@@ -279,7 +287,7 @@ void Win32Toolbar::SetHot(int button) {
 }
 
 void Win32Toolbar::ShowTip() {
-  if (!hot_ || !tip_ || hot_ > ButtonCount() || tips_[hot_ - 1].empty()) return;
+  if (!hot_ || !tip_ || hot_ > ButtonCount() || buttons_[hot_ - 1].tip.empty()) return;
   POINT at;
   GetCursorPos(&at);
   // Below the pointer, where a tooltip shows.
@@ -315,8 +323,9 @@ bool Win32Toolbar::OnTipText(NMHDR* header) {
   info->szText[0] = L'\0';
   info->hinst = nullptr;
   // The tip copies the text at once; ours outlives that.
-  info->lpszText = hot_ >= 1 && hot_ <= ButtonCount() ? const_cast<wchar_t*>(Wide(tips_[hot_ - 1]))
-                                                      : info->szText;
+  info->lpszText = hot_ >= 1 && hot_ <= ButtonCount()
+                       ? const_cast<wchar_t*>(Wide(buttons_[hot_ - 1].tip))
+                       : info->szText;
   return true;
 }
 
@@ -351,6 +360,35 @@ long Win32Toolbar::AccessibleAt(POINT screen) const {
 
 void Win32Toolbar::AccessiblePress(long child) {
   PostMessageW(hwnd(), kPressMessage, static_cast<WPARAM>(child), 0);
+}
+
+// The toolbar draws each button's face and edges; the picture goes on top of them.
+LRESULT Win32Toolbar::OnCustomDraw(const NMTBCUSTOMDRAW& draw) const {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT:
+      DrawPicture(draw.nmcd);
+      return CDRF_DODEFAULT;
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
+// Centred in the button, a rounding pixel at most to the right or below; one pixel down
+// and right while pressed, as the toolbar moves its own pictures.
+void Win32Toolbar::DrawPicture(const NMCUSTOMDRAW& item) const {
+  const int index = static_cast<int>(item.dwItemSpec) - kFirstCommand;
+  if (index < 1 || index > ButtonCount()) return;
+  const int image = buttons_[index - 1].image;
+  if (image < 1 || image > ImageList_GetImageCount(images_.get())) return;
+  const RECT& rc = item.rc;
+  const int pressed = item.uItemState & (CDIS_SELECTED | CDIS_CHECKED) ? 1 : 0;
+  const int x = rc.left + (rc.right - rc.left - side_) / 2 + pressed;
+  const int y = rc.top + (rc.bottom - rc.top - side_) / 2 + pressed;
+  ImageList_Draw(images_.get(), image - 1, item.hdc, x, y, ILD_TRANSPARENT);
 }
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 // under the mouse.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   void ReservePictures(int count);
   void AddPictures(const std::vector<platform::Picture>& pictures);
   void AddButtons(const std::vector<palette::SmileyButton>& buttons);
-  int ButtonCount() const { return static_cast<int>(tips_.size()); }
+  int ButtonCount() const { return static_cast<int>(buttons_.size()); }
   // The button size in twips.
   float ButtonWidth() const;
   float ButtonHeight() const;
@@ -58,6 +59,8 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   void ShowTip();
   void HideTip();
   bool OnTipText(NMHDR* header);
+  LRESULT OnCustomDraw(const NMTBCUSTOMDRAW& draw) const;
+  void DrawPicture(const NMCUSTOMDRAW& item) const;
   void ApplyButtonSize();
   void FitHeight();
   SIZE RealButtonSize() const;
@@ -70,7 +73,7 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   palette::PaletteEvents& events_;
   UniqueImageList images_;
   UniqueWindow tip_;
-  std::vector<std::u16string> tips_;
+  std::vector<palette::SmileyButton> buttons_;
   int hot_ = 0;            // the button under the mouse, 1-based
   bool tracking_ = false;  // a WM_MOUSELEAVE is asked for
   bool tipShown_ = false;

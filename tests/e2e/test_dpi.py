@@ -1,6 +1,6 @@
 """High resolution and the encodings Notepad saves, end to end: the palette at 96, 120,
 144 and 192 dpi (sizes from the twips, the window inside the work area, pictures in
-proportion), and a Configuration.ini in UTF-8 without a mark or in ANSI typing its
+proportion and centred in their buttons), and a Configuration.ini in UTF-8 without a mark or in ANSI typing its
 letters exactly.
 
 The resolution is the user's LogPixels (REG_DWORD under HKCU\\Control Panel\\Desktop), set
@@ -13,7 +13,7 @@ import time
 
 import harness
 from harness import DPI_KEY
-from test_hostile import check_deep_folder_box
+from test_hostile import check_deep_folder_box, constant_gif
 from test_keys import ansi_code_page, ready, type_each, write_set
 
 CLIENT_TWIPS = (4785, 3855)
@@ -44,18 +44,21 @@ def crop(path, rect, out):
                    check=True, stderr=subprocess.DEVNULL)
 
 
-def drawn_extent(path, rect):
-    """Width and height of what is drawn in rect of a screenshot: the rect trimmed of the
-    colour of its border."""
+def drawn_box(path, rect):
+    """Where something is drawn in rect of a screenshot, as (left, top, width, height)
+    from the rect's corner: the rect trimmed of the colour of its border."""
     l, t, r, b = rect
     out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (r - l, b - t, l, t), "+repage",
-                          "-fuzz", "8%", "-trim", "-format", "%w %h", "info:"],
+                          "-fuzz", "8%", "-trim", "-format", "%X %Y %w %h", "info:"],
                          stdout=subprocess.PIPE, check=True, text=True).stdout.split()
-    return int(out[0]), int(out[1])
+    return tuple(int(v) for v in out)
 
 
 def test_palette_at_each_dpi(s):
     extents, wrong = {}, []
+    # A square that fills its 22 x 22 pixels: its margins in the button show the centring.
+    with open(os.path.join(s.smileys, sorted(s.pictures())[0]), "wb") as f:
+        f.write(constant_gif(22, 22))
     for dpi in (96, 120, 144, 192):
         with log_pixels(dpi):
             area = s.workarea()
@@ -83,7 +86,13 @@ def test_palette_at_each_dpi(s):
             shot = s.screenshot("dpi-%d-screen" % dpi)
             os.makedirs(harness.ARTIFACTS, exist_ok=True)
             crop(shot, w["rect"], os.path.join(harness.ARTIFACTS, "dpi-%d.png" % dpi))
-            extents[dpi] = drawn_extent(shot, bar["buttons"][0]["rect"])
+            first = bar["buttons"][0]["rect"]
+            x, y, *extents[dpi] = drawn_box(shot, first)
+            margins = (x, first[2] - first[0] - x - extents[dpi][0],
+                       y, first[3] - first[1] - y - extents[dpi][1])
+            if abs(margins[0] - margins[1]) > 1 or abs(margins[2] - margins[3]) > 1:
+                wrong.append("%d dpi: the picture is off centre, left %d right %d above %d below %d"
+                             % (dpi, *margins))
             print("  %3d dpi: window %s client %s, buttons %s, first picture drawn %dx%d, work area %s"
                   % (dpi, w["rect"], w["client"], bar["button_size"], *extents[dpi], area["work"]),
                   flush=True)

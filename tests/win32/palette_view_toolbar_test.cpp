@@ -1,5 +1,6 @@
 // The smiley toolbar, its image list and the hover label of the palette window.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -193,21 +194,81 @@ TEST_F(PaletteViewTest, TheTipFollowsTheButtonUnderTheMouseAndShowsItsTextAsItIs
   EXPECT_FALSE(IsWindowVisible(tip));
 }
 
-TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCountedFromOne) {
+// The toolbar as it paints itself, over white: 0xRRGGBB pixels, rows top-down.
+struct ToolbarShot {
+  explicit ToolbarShot(HWND toolbar) {
+    RECT client;
+    GetClientRect(toolbar, &client);
+    width = client.right;
+    height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(toolbar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) pixels.push_back(p[i] & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  // The smallest rectangle inside rc that holds every pixel of the colour; empty if none.
+  RECT Find(const RECT& rc, std::uint32_t rgb) const {
+    RECT box = {rc.right, rc.bottom, rc.left, rc.top};
+    for (int y = std::max<LONG>(rc.top, 0); y < std::min<LONG>(rc.bottom, height); ++y)
+      for (int x = std::max<LONG>(rc.left, 0); x < std::min<LONG>(rc.right, width); ++x)
+        if (pixels[y * width + x] == rgb) {
+          box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                 std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+        }
+    return box;
+  }
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Each button shows its own picture (counted from 1; 0 and an empty picture show none),
+// whole and centred within a pixel either way, at every resolution.
+TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCentred) {
   const int side = palette->PictureSide();
-  palette->AddPictures({SolidPicture(0xFFFF0000, side), platform::Picture{}});
-  palette->AddPictures({SolidPicture(0xFF0000FF, side)});  // a later batch numbers on
+  const auto square = [side](std::uint32_t argb) {
+    return platform::Picture{side, std::vector<std::uint32_t>(side * side, argb)};
+  };
+  palette->AddPictures({square(0xFFFF0000), platform::Picture{}});
+  palette->AddPictures({square(0xFF0000FF)});  // a later batch numbers on
   EXPECT_EQ(ImageList_GetImageCount(ImageList()), 3);
-  palette->AddButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}});
+  palette->AddButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}, {u"d", 2}});
+  const ToolbarShot shot(toolbar);
+  constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
   struct Case {
     int index;
-    int iBitmap;
-  } cases[] = {{1, 2}, {2, I_IMAGENONE}, {3, 0}};
+    std::uint32_t shows;  // 0: no picture
+  } cases[] = {{1, kBlue}, {2, 0}, {3, kRed}, {4, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("button " + std::to_string(c.index));
-    TBBUTTON button{};
-    SendMessageW(toolbar, TB_GETBUTTON, c.index - 1, reinterpret_cast<LPARAM>(&button));
-    EXPECT_EQ(button.iBitmap, c.iBitmap);
+    const RECT rc = ButtonRect(c.index);
+    for (std::uint32_t other : {kRed, kBlue}) {
+      if (other == c.shows) continue;
+      const RECT none = shot.Find(rc, other);
+      EXPECT_TRUE(none.left >= none.right) << "shows " << std::hex << other;
+    }
+    if (!c.shows) continue;
+    const RECT box = shot.Find(rc, c.shows);
+    EXPECT_EQ(box.right - box.left, side);
+    EXPECT_EQ(box.bottom - box.top, side);
+    EXPECT_LE(std::abs((box.left - rc.left) - (rc.right - box.right)), 1)
+        << "left " << box.left - rc.left << ", right " << rc.right - box.right;
+    EXPECT_LE(std::abs((box.top - rc.top) - (rc.bottom - box.bottom)), 1)
+        << "above " << box.top - rc.top << ", below " << rc.bottom - box.bottom;
   }
 }
 
