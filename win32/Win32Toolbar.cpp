@@ -148,8 +148,10 @@ void Win32Toolbar::AddButtons(const std::vector<palette::SmileyButton>& buttons)
     const int index = static_cast<int>(buttons_.size() + i) + 1;
     TBBUTTON& b = added[i];
     // The toolbar puts its pictures a fixed padding below the top, wherever the button
-    // ends: the pictures are drawn by us, centred (OnCustomDraw).
+    // ends: the pictures are drawn by us, centred (OnCustomDraw). Their index stays in
+    // the button's data, for whoever looks at the toolbar from outside.
     b.iBitmap = I_IMAGENONE;
+    b.dwData = static_cast<DWORD_PTR>(buttons[i].image > 0 ? buttons[i].image - 1 : I_IMAGENONE);
     b.idCommand = kFirstCommand + index;
     b.fsState = TBSTATE_ENABLED | (index % kButtonsPerRow == 0 ? TBSTATE_WRAP : 0);
     b.fsStyle = BTNS_BUTTON;

@@ -263,7 +263,9 @@ int CmdToolbar(HWND top) {
     if (SendMessageW(tb, TB_GETBUTTON, i, LPARAM(button.ptr()))) button.Read(&b);
     // Screen coordinates, so a test can click the button directly.
     MapWindowPoints(tb, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    buttons.push_back(Obj().Int("index", i).Int("id", b.idCommand).Int("image", b.iBitmap)
+    // The palette draws its pictures itself and keeps the picture's index in the data.
+    const int image = b.iBitmap == I_IMAGENONE ? static_cast<int>(b.dwData) : b.iBitmap;
+    buttons.push_back(Obj().Int("index", i).Int("id", b.idCommand).Int("image", image)
                           .Int("state", b.fsState).Rect("rect", r).Json());
   }
   Obj o;
