@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "palette/SmileyRows.h"
 #include "platform/Picture.h"
 #include "platform/Types.h"
 
@@ -20,6 +21,9 @@ class PaletteEvents {
   virtual ~PaletteEvents() = default;
   virtual void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) = 0;
   virtual void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+  // The wheel turned over the palette: delta in 120ths of a notch, positive away from the
+  // user; lines, the system's setting of lines a notch (SmileyRows::kWheelPage: a page).
+  virtual void Form_MouseWheel(int delta, std::uint32_t lines) = 0;
   // Every close request from outside (close box, Alt+F4, WM_CLOSE sent by anyone). The
   // window stays until the palette destroys it.
   virtual void Form_CloseRequest() = 0;
@@ -28,9 +32,11 @@ class PaletteEvents {
   // The window's timers fired.
   virtual void tmrForm_Tick() = 0;
   virtual void tmrTranslucent_Tick() = 0;
-  // The 1-based index of the clicked button.
+  // The 1-based index of the clicked button among those the toolbar holds.
   virtual void tbSmiley_ButtonClick(std::int16_t index) = 0;
   virtual void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) = 0;
+  // The scroll bar beside the rows; position is the row asked for while the thumb moves.
+  virtual void vsbSmiley_Scroll(ScrollAction action, int position) = 0;
   virtual void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x,
                                       float y) = 0;
   virtual void lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) = 0;
@@ -42,6 +48,8 @@ class PaletteEvents {
   // and the 1-based smiley's name. Pressing one is a tbSmiley_ButtonClick.
   virtual std::int32_t SmileyCount() const = 0;
   virtual std::u16string SmileyName(std::int32_t index) const = 0;
+  // The smiley the toolbar's first button shows; the other buttons follow it in order.
+  virtual std::int32_t FirstShown() const = 0;
 };
 
 enum class PaletteTimer { Form, Translucent };             // tmrForm, tmrTranslucent
@@ -69,8 +77,13 @@ class PaletteView {
   virtual void ReservePictures(int count) = 0;
   // Appends pictures to the image list, numbered on from 1 in the order given.
   virtual void AddPictures(const std::vector<platform::Picture>& pictures) = 0;
-  // Appends buttons to the toolbar, numbered on from 1; rows wrap after every 11.
-  virtual void AddButtons(const std::vector<SmileyButton>& buttons) = 0;
+  // The toolbar's buttons from now on, numbered from 1; rows wrap after every 11.
+  virtual void SetButtons(const std::vector<SmileyButton>& buttons) = 0;
+  // How many rows of buttons fit above the label.
+  virtual int VisibleRows() const = 0;
+  // The scroll bar beside the rows, at row top of 0 to maxTop with visible rows a page;
+  // none (and the toolbar across the whole width) when maxTop is 0.
+  virtual void SetScrollBar(int top, int maxTop, int visible) = 0;
   // The toolbar's button size in twips.
   virtual float ButtonWidth() const = 0;
   virtual float ButtonHeight() const = 0;

@@ -54,6 +54,8 @@ bool frmMain::Form_Initialize() {
   if (m_bAlwaysOnTop) mod_.SetAlwaysOnTop(hWnd(), true);
   loading_ = true;
   smileys_ = mod_.LoadSmileys(*window_);
+  rows_.Reset(static_cast<int>(smileys_.size()), window_->VisibleRows());
+  ShowRows();
   loading_ = false;
   m_bExiting = false;
   return true;
@@ -130,8 +132,12 @@ std::u16string frmMain::SmileyName(std::int32_t index) const {
   return smiley->tip.empty() ? UnescapeKeys(smiley->keys) : smiley->tip;
 }
 
+const Smiley* frmMain::ShownSmiley(std::int32_t shown) const {
+  return SmileyAt(rows_.IndexOf(shown));
+}
+
 void frmMain::tbSmiley_ButtonClick(std::int16_t index) {
-  const Smiley* smiley = SmileyAt(index);
+  const Smiley* smiley = ShownSmiley(index);
   if (!smiley) return;
   // A copy: the send processes events, and nothing may pull the text from under it.
   const std::u16string keys = smiley->keys;
@@ -162,7 +168,30 @@ void frmMain::tbSmiley_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/
   const float w = window_->ButtonWidth();
   const float h = window_->ButtonHeight();
   if (!(w > 0) || !(h > 0)) return;
-  if (const Smiley* smiley = SmileyAt(HoverIndex(x, y, w, h))) SetLabelCaption(smiley->tip);
+  if (const Smiley* smiley = ShownSmiley(HoverIndex(x, y, w, h))) SetLabelCaption(smiley->tip);
+}
+
+// Scrolling.
+
+void frmMain::ShowRows() {
+  std::vector<SmileyButton> shown;
+  shown.reserve(static_cast<std::size_t>(rows_.Shown()));
+  for (int i = 1; i <= rows_.Shown(); ++i) {
+    const Smiley& smiley = *ShownSmiley(i);
+    shown.push_back({smiley.tip, smiley.picture});
+  }
+  window_->SetButtons(shown);
+  window_->SetScrollBar(rows_.Top(), rows_.MaxTop(), rows_.Visible());
+}
+
+void frmMain::Form_MouseWheel(int delta, std::uint32_t lines) {
+  WakeWindow();
+  if (rows_.Wheel(delta, lines)) ShowRows();
+}
+
+void frmMain::vsbSmiley_Scroll(ScrollAction action, int position) {
+  WakeWindow();
+  if (rows_.Scroll(action, position)) ShowRows();
 }
 
 void frmMain::SetLabelCaption(const std::u16string& text) {

@@ -7,6 +7,7 @@
 
 #include "palette/Runtime.h"
 #include "palette/Smiley.h"
+#include "palette/SmileyRows.h"
 #include "palette/Timer.h"
 #include "palette/modMain.h"
 
@@ -29,12 +30,14 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   // Window events.
   void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
   void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void Form_MouseWheel(int delta, std::uint32_t lines) override;
   void Form_CloseRequest() override;
   void Form_EndSession() override;
   void tmrForm_Tick() override;
   void tmrTranslucent_Tick() override;
   void tbSmiley_ButtonClick(std::int16_t index) override;
   void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void vsbSmiley_Scroll(ScrollAction action, int position) override;
   void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
   void lblHoverDesc_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
   void mnuTransparency_Click() override;
@@ -42,6 +45,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   void mnuExit_Click() override;
   std::int32_t SmileyCount() const override;
   std::u16string SmileyName(std::int32_t index) const override;
+  std::int32_t FirstShown() const override { return rows_.First(); }
 
   // Tray form events.
   void MenuClick(std::int32_t lIndex, const std::u16string& sKey) override;
@@ -72,6 +76,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   Timer tmrTranslucent;
 
   const SmileySet& smileys() const { return smileys_; }
+  const SmileyRows& rows() const { return rows_; }
   modMain& module() { return mod_; }
 
   static constexpr std::uint32_t kIdleMs = 5000;
@@ -92,11 +97,16 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   platform::Handle hWnd() const { return window_->hWnd(); }
   // The smiley of a 1-based button index, or nullptr.
   const Smiley* SmileyAt(std::int32_t index) const;
+  // The smiley of the toolbar's button number shown (1-based), or nullptr.
+  const Smiley* ShownSmiley(std::int32_t shown) const;
+  // The toolbar and its scroll bar show the rows from the top row on.
+  void ShowRows();
 
   Runtime& rt_;
   modMain mod_;
   std::unique_ptr<PaletteView> window_;
   SmileySet smileys_;
+  SmileyRows rows_;
   std::u16string m_sCaption = kLabelDesignText;
   std::u16string shownCaption_ = kLabelDesignText;  // what the window shows
   bool unloading_ = false;

@@ -194,7 +194,7 @@ bool ReadSmiley(TextLines& lines, std::int16_t k, const std::u16string& pictureN
 
 // One smiley per complete record, for every picture but the last.
 void ReadSmileys(TextLines* lines, const std::vector<std::u16string>& names,
-                 LoadProblems& problems, Batches<SmileyButton>& buttons, SmileySet& smileys) {
+                 LoadProblems& problems, SmileySet& smileys) {
   const auto records = static_cast<std::int16_t>(names.empty() ? 0 : names.size() - 1);
   for (std::int16_t k = 1; lines && k <= records; ++k) {
     Smiley smiley;
@@ -203,7 +203,6 @@ void ReadSmileys(TextLines* lines, const std::vector<std::u16string>& names,
       problems.RecordShortage(k - 1, records);
       return;
     }
-    buttons.Add({smiley.tip, smiley.picture});
     smileys.push_back(std::move(smiley));
   }
 }
@@ -224,15 +223,10 @@ SmileySet modMain::LoadSmileys(PaletteView& view) {
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
-  Batches<SmileyButton> buttons(
-      rt_.loop,
-      [&view](const std::vector<SmileyButton>& batch) { view.AddButtons(batch); });
   std::unique_ptr<TextLines> lines =
       OpenConfiguration(rt_, *gFileSystem, folder, haveFolder, problems);
-  ReadSmileys(lines.get(), names, problems, buttons, smileys);
+  ReadSmileys(lines.get(), names, problems, smileys);
   smileys.push_back(Smiley{CreditLine, CreditLine, n});
-  buttons.Add({CreditLine, n});
-  buttons.Flush();
   lines.reset();  // closes Configuration.ini
 
   if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::mb::IconExclamation);

@@ -29,8 +29,8 @@ class modMain {
   // Makes the window layered with the given alpha; any error is shown in a box.
   void SetWindowOpacity(platform::Handle hwnd, std::int16_t alpha);
   void SetAlwaysOnTop(platform::Handle hwnd, bool bTop);
-  // Reads the Smileys folder, fills the view's image list and toolbar and returns the
-  // set the buttons stand for. Whatever is wrong with the set is told in one message
+  // Reads the Smileys folder, fills the view's image list and returns the set, one
+  // smiley a button. Whatever is wrong with the set is told in one message
   // box; the palette gets what could be built.
   SmileySet LoadSmileys(PaletteView& view);
   // Records the foreground window unless it is one of this program's own.

@@ -24,7 +24,6 @@ constexpr int kClientLeftOnScreen = 6045;
 constexpr int kClientTopOnScreen = 4335;
 constexpr int kButtonWidth = 435;
 constexpr int kButtonHeight = 420;
-constexpr int kButtonsPerRow = 11;
 constexpr RECT kLabelPlace = {210, 3480, 210 + 4335, 3480 + 255};
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -33,6 +32,7 @@ constexpr wchar_t kCaption[] = L" Grinlet (Yahoo Messenger 7)";
 
 constexpr int kToolbarId = 1;
 constexpr int kLabelId = 2;
+constexpr int kScrollBarId = 3;
 constexpr UINT kMnuTransparency = 101;
 constexpr UINT kMnuAlwaysOnTop = 102;
 constexpr UINT kMnuExit = 103;
@@ -130,9 +130,11 @@ class Win32PaletteView : public palette::PaletteView, public Window {
   void AddPictures(const std::vector<platform::Picture>& pictures) override {
     toolbar_->AddPictures(pictures);
   }
-  void AddButtons(const std::vector<palette::SmileyButton>& buttons) override {
-    toolbar_->AddButtons(buttons);
+  void SetButtons(const std::vector<palette::SmileyButton>& buttons) override {
+    toolbar_->SetButtons(buttons);
   }
+  int VisibleRows() const override { return toolbar_->VisibleRows(); }
+  void SetScrollBar(int top, int maxTop, int visible) override;
   float ButtonWidth() const override { return toolbar_->ButtonWidth(); }
   float ButtonHeight() const override { return toolbar_->ButtonHeight(); }
   void SetLabel(const std::u16string& text) override { label_->SetText(text); }
@@ -151,6 +153,7 @@ class Win32PaletteView : public palette::PaletteView, public Window {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id);
   void OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnScroll(WPARAM wParam);
   void CreateControls(HINSTANCE instance);
 
   palette::PaletteEvents& events_;
@@ -161,6 +164,8 @@ class Win32PaletteView : public palette::PaletteView, public Window {
   UniqueIcon smallIcon_, bigIcon_, trayIcon_;
   std::unique_ptr<Win32Toolbar> toolbar_;
   std::unique_ptr<Win32Label> label_;
+  HWND vsbSmiley_ = nullptr;  // the scroll bar beside the rows, a child that goes with us
+  bool scrollShown_ = false;
 };
 
 Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& events)
@@ -192,14 +197,80 @@ void Win32PaletteView::CreateControls(HINSTANCE instance) {
   RECT client;
   GetClientRect(hwnd(), &client);
   const RECT label = PixelRect(kLabelPlace, dpi_);
-  // Rounding must never cost the row its eleventh button.
-  const SIZE button = {std::min<LONG>(dpi_.PixelsX(kButtonWidth), client.right / kButtonsPerRow),
-                       dpi_.PixelsY(kButtonHeight)};
+  const SIZE button = {dpi_.PixelsX(kButtonWidth), dpi_.PixelsY(kButtonHeight)};
   toolbar_ =
       std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right, label.top, button,
                                      platform::PictureSide(dpi_.x), dpi_, owner_->hwnd(), events_);
   label_ =
       std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelCaption, dpi_, events_);
+  // Hidden until the rows do not fit.
+  vsbSmiley_ = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd(),
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)),
+                               instance, nullptr);
+}
+
+void Win32PaletteView::SetScrollBar(int top, int maxTop, int visible) {
+  if (!vsbSmiley_) return;
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  const bool shown = maxTop > 0;
+  if (shown) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = maxTop + visible - 1;
+    info.nPage = static_cast<UINT>(visible);
+    info.nPos = top;
+    SetScrollInfo(vsbSmiley_, SB_CTL, &info, TRUE);
+  }
+  if (shown == scrollShown_) return;
+  scrollShown_ = shown;
+  // Beside the rows: the toolbar gives up the bar's width, its buttons narrowed to fit.
+  const int width = shown ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  toolbar_->SetWidth(client.right - width);
+  const int height = visible * static_cast<int>(toolbar_->RealButtonSize().cy);
+  SetWindowPos(vsbSmiley_, nullptr, client.right - width, 0, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+// The bar's own messages carry a 16-bit thumb position; the 32-bit one is asked for.
+void Win32PaletteView::OnScroll(WPARAM wParam) {
+  using palette::ScrollAction;
+  ScrollAction action;
+  int position = 0;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+      action = ScrollAction::LineUp;
+      break;
+    case SB_LINEDOWN:
+      action = ScrollAction::LineDown;
+      break;
+    case SB_PAGEUP:
+      action = ScrollAction::PageUp;
+      break;
+    case SB_PAGEDOWN:
+      action = ScrollAction::PageDown;
+      break;
+    case SB_TOP:
+      action = ScrollAction::Top;
+      break;
+    case SB_BOTTOM:
+      action = ScrollAction::Bottom;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(vsbSmiley_, SB_CTL, &info);
+      action = ScrollAction::Track;
+      position = info.nTrackPos;
+      break;
+    }
+    default:  // SB_ENDSCROLL
+      return;
+  }
+  events_.vsbSmiley_Scroll(action, position);
 }
 
 Win32PaletteView::~Win32PaletteView() {
@@ -259,6 +330,17 @@ LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       events_.Form_MouseMove(a.button, a.shift, a.x, a.y);
       return 0;
     }
+    case WM_MOUSEWHEEL: {
+      // The toolbar and the label pass the wheel on to us. The setting is read each time:
+      // the user may change it while the palette runs.
+      UINT lines = 3;
+      SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+      events_.Form_MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), lines);
+      return 0;
+    }
+    case WM_VSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == vsbSmiley_ && vsbSmiley_) OnScroll(wParam);
+      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {

@@ -41,18 +41,26 @@ UniqueBitmap CreateMask(const std::uint32_t* bits, int width, int height) {
   return UniqueBitmap(CreateBitmap(width, height, 1, 1, mask.data()));
 }
 
+// A button's picture, 0-based as the toolbar counts its own, kept in the button's data
+// for whoever looks at the toolbar from outside.
+DWORD_PTR PictureData(int image) {
+  return static_cast<DWORD_PTR>(image > 0 ? image - 1 : I_IMAGENONE);
+}
+
 }  // namespace
 
 constexpr UINT_PTR kShowTipTimer = 0x4701;
 constexpr UINT_PTR kHideTipTimer = 0x4702;
 // A press asked for by assistive technology, posted: wParam is the smiley's index.
 constexpr UINT kPressMessage = WM_APP + 0x47;
+constexpr UINT kRehover = WM_APP + 0x48;
 
 Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, int maxHeight,
                            SIZE buttonSize, int side, Dpi dpi, HWND tipOwner,
                            palette::PaletteEvents& events)
     : maxHeight_(maxHeight),
-      buttonSize_(buttonSize),
+      designWidth_(buttonSize.cx),
+      buttonSize_{std::min<LONG>(buttonSize.cx, width / kButtonsPerRow), buttonSize.cy},
       side_(side),
       dpi_(dpi),
       events_(events),
@@ -140,27 +148,74 @@ void Win32Toolbar::AddPictures(const std::vector<platform::Picture>& pictures) {
   ImageList_Add(images_.get(), strip.get(), mask.get());
 }
 
-void Win32Toolbar::AddButtons(const std::vector<palette::SmileyButton>& buttons) {
-  if (buttons.empty()) return;
-  if (buttons_.size() + buttons.size() > 32767) throw platform::OverflowError();
-  std::vector<TBBUTTON> added(buttons.size());
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const int index = static_cast<int>(buttons_.size() + i) + 1;
-    TBBUTTON& b = added[i];
-    // The toolbar puts its pictures a fixed padding below the top, wherever the button
-    // ends: the pictures are drawn by us, centred (OnCustomDraw). Their index stays in
-    // the button's data, for whoever looks at the toolbar from outside.
-    b.iBitmap = I_IMAGENONE;
-    b.dwData = static_cast<DWORD_PTR>(buttons[i].image > 0 ? buttons[i].image - 1 : I_IMAGENONE);
-    b.idCommand = kFirstCommand + index;
-    b.fsState = TBSTATE_ENABLED | (index % kButtonsPerRow == 0 ? TBSTATE_WRAP : 0);
-    b.fsStyle = BTNS_BUTTON;
-    b.iString = -1;
+void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons) {
+  if (buttons.size() > 32767) throw platform::OverflowError();
+  // What the pointer is over is another smiley now, or none.
+  SetHot(0);
+  const int had = ButtonCount();
+  const int count = static_cast<int>(buttons.size());
+  for (int index = had; index > count; --index)
+    SendMessageW(hwnd(), TB_DELETEBUTTON, index - 1, 0);
+  for (int index = 1; index <= std::min(had, count); ++index) {
+    if (buttons[index - 1].image == buttons_[index - 1].image) continue;
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_BYINDEX | TBIF_LPARAM;
+    info.lParam = PictureData(buttons[index - 1].image);
+    SendMessageW(hwnd(), TB_SETBUTTONINFOW, index - 1, reinterpret_cast<LPARAM>(&info));
   }
-  buttons_.insert(buttons_.end(), buttons.begin(), buttons.end());
-  // One add for the batch: the toolbar lays itself out once.
-  SendMessageW(hwnd(), TB_ADDBUTTONSW, added.size(), reinterpret_cast<LPARAM>(added.data()));
+  buttons_ = buttons;
+  if (count > had) {
+    std::vector<TBBUTTON> added(count - had);
+    for (int index = had + 1; index <= count; ++index) {
+      TBBUTTON& b = added[index - had - 1];
+      // The toolbar puts its pictures a fixed padding below the top, wherever the button
+      // ends: the pictures are drawn by us, centred (OnCustomDraw).
+      b.iBitmap = I_IMAGENONE;
+      b.dwData = PictureData(buttons[index - 1].image);
+      b.idCommand = kFirstCommand + index;
+      b.fsState = TBSTATE_ENABLED | (index % kButtonsPerRow == 0 ? TBSTATE_WRAP : 0);
+      b.fsStyle = BTNS_BUTTON;
+      b.iString = -1;
+    }
+    // One add for the lot: the toolbar lays itself out once.
+    SendMessageW(hwnd(), TB_ADDBUTTONSW, added.size(), reinterpret_cast<LPARAM>(added.data()));
+  }
   FitHeight();
+  InvalidateRect(hwnd(), nullptr, TRUE);
+  // The pointer may rest on a button that shows another smiley now: once this message is
+  // done, it is looked up again as if it had moved.
+  PostMessageW(hwnd(), kRehover, 0, 0);
+}
+
+void Win32Toolbar::SetWidth(int width) {
+  const LONG cx = std::min<LONG>(designWidth_, width / kButtonsPerRow);
+  RECT rc;
+  GetWindowRect(hwnd(), &rc);
+  if (cx == buttonSize_.cx && rc.right - rc.left == width) return;
+  buttonSize_.cx = cx;
+  SetWindowPos(hwnd(), nullptr, 0, 0, width, rc.bottom - rc.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyButtonSize();
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int Win32Toolbar::VisibleRows() const {
+  return std::max(1, maxHeight_ / std::max<int>(1, RealButtonSize().cy));
+}
+
+// The pointer's place, as a move there would report it, if it is over the toolbar.
+void Win32Toolbar::Rehover() {
+  POINT at;
+  if (!GetCursorPos(&at) || WindowFromPoint(at) != hwnd()) return;
+  ScreenToClient(hwnd(), &at);
+  WPARAM keys = 0;
+  if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  OnMouseMove(keys, MAKELPARAM(at.x, at.y));
 }
 
 SIZE Win32Toolbar::RealButtonSize() const {
@@ -230,6 +285,9 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       }
       break;
+    case kRehover:
+      Rehover();
+      return 0;
     case WM_NOTIFY:
       if (OnTipText(reinterpret_cast<NMHDR*>(lParam))) return 0;
       break;
@@ -238,8 +296,9 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return object;
       break;
     case kPressMessage:
-      if (static_cast<long>(wParam) >= 1 && static_cast<long>(wParam) <= AccessibleCount())
-        events_.tbSmiley_ButtonClick(static_cast<std::int16_t>(wParam));
+      // A smiley scrolled away cannot be pressed until it is scrolled back, as by hand.
+      if (const int shown = ShownButton(static_cast<long>(wParam)))
+        events_.tbSmiley_ButtonClick(static_cast<std::int16_t>(shown));
       return 0;
     default:
       break;
@@ -339,11 +398,19 @@ std::u16string Win32Toolbar::AccessibleName(long child) const {
   return events_.SmileyName(static_cast<std::int32_t>(child));
 }
 
-// Only where it can be seen: rows past the toolbar's height have no place on the screen.
+// The toolbar's button that shows smiley `child` in the scrolled rows, from 1; 0 for none.
+int Win32Toolbar::ShownButton(long child) const {
+  const long shown = child - events_.FirstShown() + 1;
+  return shown >= 1 && shown <= ButtonCount() ? static_cast<int>(shown) : 0;
+}
+
+// Only where it can be seen: smileys scrolled away, and rows past the toolbar's height,
+// have no place on the screen.
 bool Win32Toolbar::AccessibleRect(long child, RECT& screen) const {
   RECT client;
-  if (!hwnd() || child < 1 || child > static_cast<long>(SendMessageW(hwnd(), TB_BUTTONCOUNT, 0, 0)) ||
-      !SendMessageW(hwnd(), TB_GETITEMRECT, child - 1, reinterpret_cast<LPARAM>(&screen)) ||
+  const int shown = ShownButton(child);
+  if (!hwnd() || !shown ||
+      !SendMessageW(hwnd(), TB_GETITEMRECT, shown - 1, reinterpret_cast<LPARAM>(&screen)) ||
       !GetClientRect(hwnd(), &client) || screen.bottom > client.bottom)
     return false;
   MapWindowPoints(hwnd(), nullptr, reinterpret_cast<POINT*>(&screen), 2);
@@ -357,7 +424,7 @@ long Win32Toolbar::AccessibleAt(POINT screen) const {
     return 0;
   const long index = static_cast<long>(
       SendMessageW(hwnd(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&screen)));
-  return index >= 0 && index < AccessibleCount() ? index + 1 : 0;
+  return index >= 0 && index < ButtonCount() ? events_.FirstShown() + index : 0;
 }
 
 void Win32Toolbar::AccessiblePress(long child) {

@@ -24,8 +24,9 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   static constexpr int kButtonsPerRow = 11;
 
   // Across the parent's top edge, width pixels wide; it grows a row at a time as buttons
-  // are added, but never taller than maxHeight pixels. Pictures are side x side pixels.
-  // The tooltip is owned by tipOwner.
+  // are added, but never taller than maxHeight pixels. Buttons are buttonSize, narrowed
+  // as far as 11 must fit a row. Pictures are side x side pixels. The tooltip is owned
+  // by tipOwner.
   Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, int maxHeight, SIZE buttonSize,
                int side, Dpi dpi, HWND tipOwner, palette::PaletteEvents& events);
   ~Win32Toolbar() override;
@@ -33,11 +34,17 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   int PictureSide() const { return side_; }
   void ReservePictures(int count);
   void AddPictures(const std::vector<platform::Picture>& pictures);
-  void AddButtons(const std::vector<palette::SmileyButton>& buttons);
+  void SetButtons(const std::vector<palette::SmileyButton>& buttons);
+  // Narrower (or wider again) beside the scroll bar; the buttons follow.
+  void SetWidth(int width);
+  // Whole rows that fit in its greatest height.
+  int VisibleRows() const;
   int ButtonCount() const { return static_cast<int>(buttons_.size()); }
   // The button size in twips.
   float ButtonWidth() const;
   float ButtonHeight() const;
+  // The button size in pixels, as the toolbar lays them out.
+  SIZE RealButtonSize() const;
   HWND Tooltip() const { return tip_.get(); }
 
   bool OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -48,12 +55,14 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   std::u16string AccessibleName(long child) const override;
   bool AccessibleRect(long child, RECT& screen) const override;
   long AccessibleAt(POINT screen) const override;
+  int ShownButton(long child) const;
   void AccessiblePress(long child) override;
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Whether a WM_MOUSEACTIVATE is a left click on a button.
   bool IsButtonClick(LPARAM mouseActivate) const;
   void OnMouseMove(WPARAM keys, LPARAM lParam);
+  void Rehover();
   // The button under the mouse changed (0: none); the tip follows it.
   void SetHot(int button);
   void ShowTip();
@@ -63,9 +72,9 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   void DrawPicture(const NMCUSTOMDRAW& item) const;
   void ApplyButtonSize();
   void FitHeight();
-  SIZE RealButtonSize() const;
 
   int maxHeight_;
+  LONG designWidth_;
   SIZE buttonSize_;
   int side_;
   int height_ = 0;

@@ -519,7 +519,8 @@ def test_events_while_loading(s):
             both.append((w["visible"], icons))
         return not w["visible"] and icons == 1
     harness.wait_for(settled, SLOW, "the loaded palette in the tray")
-    assert s.toolbar()["count"] == n, "in the tray before the set was in"
+    shown = min(n, 88)  # the rows that fit; the others scroll
+    assert s.toolbar()["count"] == shown, "in the tray before the set was in"
     assert in_tray(s) and not both, both
     assert len(harness.probe("window", TRAY_FORM_TITLE)) == 1
     assert target.text() == "", "typed while loading: %r" % target.text()
@@ -531,7 +532,7 @@ def test_events_while_loading(s):
     w = s.wait_window()
     harness.wait_for(lambda: s.tray()["count"] == 0, what="the icon to go")
     bar = s.toolbar()
-    assert bar["count"] == n
+    assert bar["count"] == shown
     target.activate()
     time.sleep(TICK)
     s.click_rect(bar["buttons"][0]["rect"])

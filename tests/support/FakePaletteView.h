@@ -37,9 +37,16 @@ class FakePaletteView : public palette::PaletteView {
     // A picture is known by the number its fake loader filled it with; 0 is empty.
     for (const auto& p : batch) pictures.push_back(p.Empty() ? 0 : p.pixels.at(0));
   }
-  void AddButtons(const std::vector<palette::SmileyButton>& batch) override {
-    log_.Add("AddButtons(" + std::to_string(batch.size()) + ")");
-    buttons.insert(buttons.end(), batch.begin(), batch.end());
+  void SetButtons(const std::vector<palette::SmileyButton>& shown) override {
+    log_.Add("SetButtons(" + std::to_string(shown.size()) + ")");
+    buttons = shown;
+  }
+  int VisibleRows() const override { return visibleRows; }
+  void SetScrollBar(int top, int maxTop, int visible) override {
+    log_.Add("SetScrollBar(" + std::to_string(top) + "," + std::to_string(maxTop) + "," +
+             std::to_string(visible) + ")");
+    scrollTop = top;
+    scrollMax = maxTop;
   }
   float ButtonWidth() const override { return width; }
   float ButtonHeight() const override { return height; }
@@ -82,7 +89,9 @@ class FakePaletteView : public palette::PaletteView {
   int side = 2;  // small pictures keep big sets cheap
   float width = 435, height = 420;
   std::vector<std::uint32_t> pictures;
-  std::vector<palette::SmileyButton> buttons;
+  std::vector<palette::SmileyButton> buttons;  // what the toolbar holds
+  int visibleRows = 8;
+  int scrollTop = 0, scrollMax = 0;  // the scroll bar; none while scrollMax is 0
   std::u16string label = u"right-click here for more options";
   bool transparency = true, alwaysOnTop = true;  // the design-time check marks
   bool visible = false, destroyed = false;
@@ -98,12 +107,14 @@ class FakePaletteView : public palette::PaletteView {
 struct IgnoredEvents : palette::PaletteEvents {
   void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
   void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
+  void Form_MouseWheel(int, std::uint32_t) override {}
   void Form_CloseRequest() override {}
   void Form_EndSession() override {}
   void tmrForm_Tick() override {}
   void tmrTranslucent_Tick() override {}
   void tbSmiley_ButtonClick(std::int16_t) override {}
   void tbSmiley_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void vsbSmiley_Scroll(palette::ScrollAction, int) override {}
   void lblHoverDesc_MouseMove(std::int16_t, std::int16_t, float, float) override {}
   void lblHoverDesc_MouseUp(std::int16_t, std::int16_t, float, float) override {}
   void mnuTransparency_Click() override {}
@@ -111,6 +122,7 @@ struct IgnoredEvents : palette::PaletteEvents {
   void mnuExit_Click() override {}
   std::int32_t SmileyCount() const override { return 0; }
   std::u16string SmileyName(std::int32_t) const override { return {}; }
+  std::int32_t FirstShown() const override { return 1; }
 };
 
 class FakeViewFactory : public palette::PaletteViewFactory {

@@ -108,26 +108,3 @@ TEST_F(Hover, ExitFromTheContextMenuEndsWithoutTheTray) {
   EXPECT_EQ(trays.made, 0);
 }
 
-TEST(BigSet, HoverAndClickFindTheirOwnSmileyAtAThousand) {
-  PaletteFixture fx;
-  std::vector<std::string> names;
-  std::string ini;
-  for (int i = 1; i <= 1001; ++i) {
-    names.push_back("p" + std::to_string(10000 + i) + ".gif");
-    ini += "code" + std::to_string(i) + "\r\ntip " + std::to_string(i) + "\r\n\r\n";
-  }
-  fx.SmileySet(names, ini);
-  palette::frmMain form(fx.rt);
-  ASSERT_TRUE(form.Form_Initialize());
-  struct Case {
-    int index;  // rows of 11: button i sits at row (i - 1) / 11, column (i - 1) % 11
-  } cases[] = {{1}, {11}, {12}, {500}, {990}, {1000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
-    const float x = ((c.index - 1) % 11 + 0.5f) * 435, y = ((c.index - 1) / 11 + 0.5f) * 420;
-    form.tbSmiley_MouseMove(0, 0, x, y);
-    EXPECT_EQ(form.LabelCaption(), u"tip " + platform::FromUtf8(std::to_string(c.index)));
-    form.tbSmiley_ButtonClick(static_cast<std::int16_t>(c.index));
-    EXPECT_EQ(fx.keyboard.sent.back(), palette::EscapeKeys(u"code" + platform::FromUtf8(std::to_string(c.index))));
-  }
-}

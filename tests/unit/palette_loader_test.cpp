@@ -77,10 +77,6 @@ TEST_F(Loader, ThreePicturesMakeTwoSmileysAndTheCreditButton) {
   EXPECT_EQ(set[0].tip, u"happy  ");  // trailing spaces kept
   EXPECT_EQ(set[2].tip, palette::CreditLine);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(set[k].picture, k + 1);
-  // The window shows what the set holds, picture for picture.
-  ASSERT_EQ(view->buttons.size(), 3u);
-  for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(view->buttons[k], (palette::SmileyButton{set[k].tip, set[k].picture}));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(files.opened, files.closed);
   // Records are read only as far as needed.
@@ -98,7 +94,6 @@ TEST_F(Loader, NoPictureOrOneGiveOnlyTheCreditButton) {
     EXPECT_EQ(set[0].keys, palette::CreditLine);
     EXPECT_EQ(set[0].picture, n);
     EXPECT_EQ(view->pictures.size(), static_cast<size_t>(n));
-    EXPECT_EQ(view->buttons.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
   }
   EXPECT_EQ(files.opened, 2u);  // opened (and closed) although no line is needed
@@ -242,13 +237,11 @@ TEST_F(Loader, ProcessesPendingEventsBetweenBatchesOfWork) {
   for (size_t i = 1; i < pumps.size(); ++i) EXPECT_LE(pumps[i] - pumps[i - 1], 20u);
   EXPECT_GE(log.Matching("AddPictures").size(), 10u);
   EXPECT_EQ(view->pictures.size(), 60u);
-  EXPECT_EQ(view->buttons.size(), 60u);
   // A small set that loads at once goes in one batch of each.
   SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   pictures.onLoad = nullptr;
   Load();
   EXPECT_EQ(log.Matching("AddPictures"), std::vector<std::string>{"AddPictures(3)"});
-  EXPECT_EQ(log.Matching("AddButtons"), std::vector<std::string>{"AddButtons(3)"});
   EXPECT_TRUE(log.Matching("DoEvents").empty());
 }
 

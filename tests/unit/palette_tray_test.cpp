@@ -210,7 +210,8 @@ TEST(CloseDuringLoad, TheTimersRunAndTheCloseWaitsForTheSet) {
   EXPECT_FALSE(fx.windows.last->visible);
   EXPECT_FALSE(fx.windows.last->destroyed);
   EXPECT_EQ(fx.trays.made, 1);
-  EXPECT_EQ(fx.windows.last->buttons.size(), 1000u);
+  EXPECT_EQ(form.smileys().size(), 1000u);
+  EXPECT_EQ(fx.windows.last->buttons.size(), 88u);  // the rows that fit
   // And from the tray it comes back whole.
   form.SysTrayDoubleClick(1);
   EXPECT_TRUE(fx.windows.last->visible);

@@ -102,7 +102,7 @@ class PaletteAccessibleTest : public PaletteViewTest {
     PaletteViewTest::SetUp();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     events.names = {u"Big grin", u"Wink & nod", u"Grinlet 2.0 designed by someone"};
-    AddButtons(3);
+    SetButtons(3);
     palette->Show();
     Pump(50);
     ASSERT_EQ(AccessibleObjectFromWindow(toolbar, OBJID_CLIENT, IID_IAccessible,
@@ -201,6 +201,37 @@ TEST_F(PaletteAccessibleTest, PressClicksTheSmileyOnceTheCallHasReturned) {
   ASSERT_EQ(events.Count("tbSmiley_ButtonClick"), 1);
   EXPECT_EQ(events.calls.back(), "tbSmiley_ButtonClick 2");
   EXPECT_EQ(acc->accDoDefaultAction(Id(9)), E_INVALIDARG);
+}
+
+// Scrolled: the toolbar's buttons show smileys 12 to 14 of a longer set. Those have their
+// places and hit-test to their own numbers; a press reaches the button that shows it;
+// the smileys scrolled away are off the screen.
+TEST_F(PaletteAccessibleTest, InAScrolledPositionTheSmileysShownHaveTheButtons) {
+  events.names.resize(20, u"more");
+  events.firstShown = 12;
+  for (long k = 12; k <= 14; ++k) {
+    SCOPED_TRACE(k);
+    RECT expected = ButtonRect(static_cast<int>(k - 11));
+    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&expected), 2);
+    long l = 0, t = 0, w = 0, h = 0;
+    ASSERT_EQ(acc->accLocation(&l, &t, &w, &h, Id(k)), S_OK);
+    EXPECT_EQ(l, expected.left);
+    EXPECT_EQ(t, expected.top);
+    VARIANT hit;
+    VariantInit(&hit);
+    ASSERT_EQ(acc->accHitTest(l + w / 2, t + h / 2, &hit), S_OK);
+    EXPECT_EQ(hit.lVal, k);
+  }
+  long l, t, w, h;
+  EXPECT_EQ(acc->accLocation(&l, &t, &w, &h, Id(1)), S_FALSE);
+  EXPECT_EQ(acc->accLocation(&l, &t, &w, &h, Id(15)), S_FALSE);
+  ASSERT_EQ(acc->accDoDefaultAction(Id(13)), S_OK);
+  Pump(500, [&] { return events.Count("tbSmiley_ButtonClick") > 0; });
+  EXPECT_EQ(events.calls.back(), "tbSmiley_ButtonClick 2");
+  events.calls.clear();
+  ASSERT_EQ(acc->accDoDefaultAction(Id(3)), S_OK);  // scrolled away
+  Pump(200);
+  EXPECT_EQ(events.Count("tbSmiley_ButtonClick"), 0);
 }
 
 TEST_F(PaletteAccessibleTest, MovesAlongTheSmileys) {

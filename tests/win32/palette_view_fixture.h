@@ -36,6 +36,9 @@ class RecordingEvents : public palette::PaletteEvents {
   void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("Form_MouseUp", b, s, x, y);
   }
+  void Form_MouseWheel(int delta, std::uint32_t lines) override {
+    Record("Form_MouseWheel " + std::to_string(delta) + " " + std::to_string(lines));
+  }
   void Form_CloseRequest() override { Record("Form_CloseRequest"); }
   void Form_EndSession() override { Record("Form_EndSession"); }
   void tmrForm_Tick() override { Record("tmrForm_Tick"); }
@@ -45,6 +48,10 @@ class RecordingEvents : public palette::PaletteEvents {
   }
   void tbSmiley_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("tbSmiley_MouseMove", b, s, x, y);
+  }
+  void vsbSmiley_Scroll(palette::ScrollAction action, int position) override {
+    Record("vsbSmiley_Scroll " + std::to_string(static_cast<int>(action)) + " " +
+           std::to_string(position));
   }
   void lblHoverDesc_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("lblHoverDesc_MouseMove", b, s, x, y);
@@ -61,6 +68,8 @@ class RecordingEvents : public palette::PaletteEvents {
   std::u16string SmileyName(std::int32_t index) const override {
     return index >= 1 && index <= SmileyCount() ? names[index - 1] : std::u16string();
   }
+  std::int32_t FirstShown() const override { return firstShown; }
+  int firstShown = 1;  // the smiley the toolbar's first button stands for
 
  private:
   void Record(const std::string& call) {
@@ -154,7 +163,7 @@ class PaletteViewTest : public ::testing::Test {
     TakeQuit();
   }
 
-  void AddButtons(int n) { palette->AddButtons(Buttons(n)); }
+  void SetButtons(int n) { palette->SetButtons(Buttons(n)); }
   int ButtonCount() const { return static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
   RECT ButtonRect(int index) const {
     RECT rc{};

@@ -20,8 +20,9 @@ class PaletteToolbarRowsTest : public PaletteViewTest,
 
 TEST_P(PaletteToolbarRowsTest, ElevenButtonsARowAndTheToolbarGrowsByRows) {
   const RowsCase& c = GetParam();
-  // In batches, as the loader adds them.
-  for (int added = 0; added < c.buttons; added += 5) palette->AddButtons(Buttons(std::min(5, c.buttons - added)));
+  // A set replaces the one before, more buttons or fewer.
+  palette->SetButtons(Buttons(c.buttons + 13));
+  palette->SetButtons(Buttons(c.buttons));
   ASSERT_EQ(ButtonCount(), c.buttons);
   const LRESULT size0 = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
   const RECT first = c.buttons ? ButtonRect(1) : RECT{0, 0, LOWORD(size0), HIWORD(size0)};
@@ -55,7 +56,7 @@ TEST_F(PaletteViewTest, RowsHoldElevenWhateverTheButtonWidth) {
   for (int extra : {1, 3, -4}) {
     SCOPED_TRACE("extra " + std::to_string(extra));
     SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(LOWORD(size) + extra, HIWORD(size)));
-    if (ButtonCount() == 0) AddButtons(30);
+    if (ButtonCount() == 0) SetButtons(30);
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     const int w = ButtonRect(1).right - ButtonRect(1).left;
     for (int i = 1; i <= 30; ++i) {
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PaletteToolbarRowsTest,
 // At every resolution: buttons of 435 x 420 twips (never so wide that a row loses its
 // 11th), pictures of 22 pixels at 96 dpi in proportion.
 TEST_F(PaletteViewTest, ButtonsAndPicturesFollowTheScreen) {
-  AddButtons(12);
+  SetButtons(12);
   const RECT first = ButtonRect(1);
   EXPECT_EQ(first.right - first.left, std::min<LONG>(Px(435), ClientSize(hwnd).cx / 11));
   EXPECT_EQ(first.bottom - first.top, Py(420));
@@ -92,7 +93,7 @@ TEST_F(PaletteViewTest, ButtonsAndPicturesFollowTheScreen) {
 
 TEST_F(PaletteViewTest, ButtonSizeIs29By28AtNormalDpi) {
   if (dpiX != 96 || dpiY != 96) GTEST_SKIP() << "screen at " << dpiX << " dpi";
-  AddButtons(1);
+  SetButtons(1);
   EXPECT_FLOAT_EQ(palette->ButtonWidth(), 435.0f);
   EXPECT_FLOAT_EQ(palette->ButtonHeight(), 420.0f);
   // Visual styles size a button as picture plus padding: 22 + 7 by 22 + 6. Wine clamps
@@ -108,7 +109,7 @@ TEST_F(PaletteViewTest, ButtonSizeIs29By28AtNormalDpi) {
 }
 
 TEST_F(PaletteViewTest, TheToolbarsCommandReachesButtonClickWithItsIndex) {
-  AddButtons(3);
+  SetButtons(3);
   // As the toolbar tells its parent; another child's command is no click.
   SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(CommandId(2), BN_CLICKED),
                reinterpret_cast<LPARAM>(toolbar));
@@ -118,7 +119,7 @@ TEST_F(PaletteViewTest, TheToolbarsCommandReachesButtonClickWithItsIndex) {
 }
 
 TEST_F(PaletteViewTest, ClickOnAButtonRaisesButtonClickWithItsIndex) {
-  AddButtons(16);
+  SetButtons(16);
   for (int index : {1, 11, 12, 16}) {
     SCOPED_TRACE("button " + std::to_string(index));
     events.calls.clear();
@@ -169,7 +170,7 @@ std::u16string TipText(HWND tip) {
 
 TEST_F(PaletteViewTest, TheTipFollowsTheButtonUnderTheMouseAndShowsItsTextAsItIs) {
   const std::u16string longTip(120, u'x');  // longer than the tip's own 80-character buffer
-  palette->AddButtons({{u"one", 0}, {u"Tom & Jerry", 0}, {longTip, 0}});
+  palette->SetButtons({{u"one", 0}, {u"Tom & Jerry", 0}, {longTip, 0}});
   palette->Show();
   HWND tip = FindTip(hwnd);
   ASSERT_TRUE(tip);
@@ -246,7 +247,7 @@ TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCentred) {
   palette->AddPictures({square(0xFFFF0000), platform::Picture{}});
   palette->AddPictures({square(0xFF0000FF)});  // a later batch numbers on
   EXPECT_EQ(ImageList_GetImageCount(ImageList()), 3);
-  palette->AddButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}, {u"d", 2}});
+  palette->SetButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}, {u"d", 2}});
   const ToolbarShot shot(toolbar);
   constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
   struct Case {
@@ -330,7 +331,7 @@ TEST_F(PaletteViewTest, DISABLED_ShowForScreenshot) {
                        static_cast<std::int16_t>(i + 1)});
   }
   palette->AddPictures(pictures);
-  palette->AddButtons(buttons);
+  palette->SetButtons(buttons);
   palette->SetLabel(u"Tom & Jerry, and a caption far too long for one line, wrapped");
   palette->Show();
   const char* ms = getenv("GRINLET_SHOW_MS");
