@@ -17,6 +17,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "palette/TextLines.h"
 #include "platform/Types.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeAnsiCodec.h"
 
 namespace {
@@ -24,6 +25,8 @@ namespace {
 using palette::TextLines;
 
 using fakes::DoubleByteCodec;
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 
 struct Probe {
   std::size_t chunk = 1;
@@ -49,9 +52,6 @@ class Stream : public platform::ByteStream {
   Probe& probe_;
   std::size_t pos_ = 0;
 };
-
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 enum class Encoding { Ansi, Utf8, Utf16 };
 
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(line.size() <= k);
       FUZZ_CHECK(line.find_first_of(u"\r\n") == std::u16string::npos);
       std::size_t kept = std::min(whole.size(), k);
-      if (whole.size() > k && kept > 0 && IsHigh(whole[kept - 1]) && IsLow(whole[kept])) --kept;
+      if (whole.size() > k && kept > 0 && IsHighSurrogate(whole[kept - 1]) && IsLowSurrogate(whole[kept])) --kept;
       FUZZ_CHECK(line == whole.substr(0, kept));
       FUZZ_CHECK(got.cut == (whole.size() > k));
       FUZZ_CHECK(!got.units || *got.units == whole.size());

@@ -1,11 +1,15 @@
 #include "keys/KeyString.h"
 #include "platform/Types.h"
+#include "platform/Unicode.h"
 
 #include <array>
 
 namespace keys {
 
 namespace {
+
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 
 struct NamedKey {
   std::u16string_view name;
@@ -63,12 +67,9 @@ std::optional<NamedKey> FindKey(std::u16string_view name) {
   return std::nullopt;
 }
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Code units of the code point at the start of text: 2 for a surrogate pair, else 1.
 std::size_t CodePointLength(std::u16string_view text) {
-  return text.size() >= 2 && IsHigh(text[0]) && IsLow(text[1]) ? 2 : 1;
+  return text.size() >= 2 && IsHighSurrogate(text[0]) && IsLowSurrogate(text[1]) ? 2 : 1;
 }
 
 std::optional<int> ParseCount(std::u16string_view digits) {

@@ -1,6 +1,7 @@
 #include "palette/LoadProblems.h"
 
 #include "platform/Types.h"
+#include "platform/Unicode.h"
 
 namespace palette {
 
@@ -13,7 +14,7 @@ std::u16string Line(const std::u16string& text) {
   constexpr std::size_t kMax = 120;
   if (text.size() <= kMax) return text;
   std::size_t cut = kMax - 3;
-  if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+  if (platform::IsHighSurrogate(text[cut - 1])) --cut;
   std::u16string line = text.substr(0, cut);
   line += u"...";
   return line;

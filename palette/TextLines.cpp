@@ -4,84 +4,66 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/Unicode.h"
+
 namespace palette {
 
 namespace {
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using platform::NextUtf8;
+using platform::Utf8Sequence;
 
-// Strict UTF-8, a chunk at a time: no overlong forms, no encoded surrogates, nothing
-// past U+10FFFF, no sequence cut short.
+// Keeps the bytes of a UTF-8 sequence that a chunk or a call cut, up to the byte that
+// decides it.
+class Utf8Carry {
+ public:
+  bool Empty() const { return count_ == 0; }
+  void Push(unsigned char b) { bytes_[count_++] = b; }
+  Utf8Sequence Next() const { return NextUtf8(bytes_, count_); }
+  void Drop(std::size_t n) {
+    std::memmove(bytes_, bytes_ + n, count_ - n);
+    count_ -= n;
+  }
+
+ private:
+  unsigned char bytes_[4] = {};
+  std::size_t count_ = 0;
+};
+
+// Whether a file is UTF-8, a chunk at a time.
 class Utf8Check {
  public:
   // False once the bytes cannot be UTF-8.
   bool Feed(const unsigned char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char b = p[i];
-      if (need_ > 0) {
-        if (b < lo_ || b > hi_) return false;
-        lo_ = 0x80;
-        hi_ = 0xBF;
-        --need_;
-        continue;
+    std::size_t i = 0;
+    while (!carry_.Empty() && i < n) {
+      carry_.Push(p[i++]);
+      const Utf8Sequence s = carry_.Next();
+      if (s.kind == Utf8Sequence::kBad) return false;
+      if (s.kind == Utf8Sequence::kChar) {
+        nonAscii_ = true;
+        carry_.Drop(s.length);
       }
-      if (b < 0x80) continue;
-      nonAscii_ = true;
-      if (b >= 0xC2 && b <= 0xDF) {
-        need_ = 1;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        need_ = 2;
-        if (b == 0xE0) lo_ = 0xA0;  // overlong below U+0800
-        if (b == 0xED) hi_ = 0x9F;  // surrogates
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        need_ = 3;
-        if (b == 0xF0) lo_ = 0x90;  // overlong below U+10000
-        if (b == 0xF4) hi_ = 0x8F;  // past U+10FFFF
-      } else {
-        return false;
+    }
+    while (i < n) {
+      const Utf8Sequence s = NextUtf8(p + i, n - i);
+      if (s.kind == Utf8Sequence::kBad) return false;
+      if (s.kind == Utf8Sequence::kShort) {
+        while (i < n) carry_.Push(p[i++]);
+        return true;
       }
+      if (s.length > 1) nonAscii_ = true;
+      i += s.length;
     }
     return true;
   }
   // All of it was UTF-8, with at least one non-ASCII character.
-  bool Utf8Text() const { return need_ == 0 && nonAscii_; }
+  bool Utf8Text() const { return carry_.Empty() && nonAscii_; }
 
  private:
-  int need_ = 0;
-  unsigned char lo_ = 0x80, hi_ = 0xBF;
+  Utf8Carry carry_;
   bool nonAscii_ = false;
 };
-
-// The length of the valid UTF-8 sequence at p (1 to 4 bytes) and its UTF-16 units, or 0
-// when the n bytes there do not begin with a whole one.
-std::size_t WholeSequence(const unsigned char* p, std::size_t n, std::uint64_t& units) {
-  const unsigned char b = p[0];
-  if (b < 0x80) {
-    units += 1;
-    return 1;
-  }
-  std::size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n < len || p[1] < lo || p[1] > hi) return 0;
-  for (std::size_t k = 2; k < len; ++k)
-    if ((p[k] >> 6) != 0x2) return 0;
-  units += len == 4 ? 2 : 1;
-  return len;
-}
 
 // UTF-8 to code points a byte at a time, with the replacements of platform::FromUtf8, so
 // that a line decodes the same however the chunks cut it.
@@ -89,10 +71,10 @@ class Utf8Decoder {
  public:
   template <class Put>
   void Feed(unsigned char b, Put& put) {
-    pending_[count_++] = b;
+    carry_.Push(b);
     Drain(false, put);
   }
-  bool Empty() const { return count_ == 0; }
+  bool Empty() const { return carry_.Empty(); }
   // The line ended: a sequence still open is cut short.
   template <class Put>
   void Finish(Put& put) {
@@ -100,48 +82,17 @@ class Utf8Decoder {
   }
 
  private:
-  static int LengthOf(unsigned char b) {
-    if (b < 0x80) return 1;
-    if ((b >> 5) == 0x6) return 2;
-    if ((b >> 4) == 0xE) return 3;
-    if ((b >> 3) == 0x1E) return 4;
-    return 0;
-  }
-  void Shift(int n) {
-    std::memmove(pending_, pending_ + n, count_ - n);
-    count_ -= n;
-  }
   template <class Put>
   void Drain(bool atEnd, Put& put) {
-    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    while (count_ > 0) {
-      const int len = LengthOf(pending_[0]);
-      if (len > count_ && !atEnd) return;
-      if (len == 0 || len > count_) {
-        put(U'\uFFFD');
-        Shift(1);
-        continue;
-      }
-      char32_t c = pending_[0] & kLeadBits[len];
-      bool ok = true;
-      for (int k = 1; k < len; ++k) {
-        if ((pending_[k] >> 6) != 0x2) ok = false;
-        c = (c << 6) | (pending_[k] & 0x3F);
-      }
-      if (!ok) {
-        put(U'\uFFFD');
-        Shift(1);
-        continue;
-      }
-      Shift(len);
-      const bool text = c >= kLeast[len] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
-      put(text ? c : U'\uFFFD');
+    while (!carry_.Empty()) {
+      const Utf8Sequence s = carry_.Next();
+      if (s.kind == Utf8Sequence::kShort && !atEnd) return;
+      put(s.kind == Utf8Sequence::kChar ? s.c : U'\uFFFD');
+      carry_.Drop(s.kind == Utf8Sequence::kShort ? 1 : s.length);
     }
   }
 
-  unsigned char pending_[4] = {};
-  int count_ = 0;
+  Utf8Carry carry_;
 };
 
 bool HasNonAscii(const char* p, std::size_t n) {
@@ -167,7 +118,8 @@ struct TextLines::Kept {
       return;
     }
     cut = true;
-    if (IsLow(u) && !line.empty() && IsHigh(line.back())) line.pop_back();
+    if (platform::IsLowSurrogate(u) && !line.empty() && platform::IsHighSurrogate(line.back()))
+      line.pop_back();
   }
   void operator()(char32_t c) {
     if (c < 0x10000) {
@@ -180,9 +132,7 @@ struct TextLines::Kept {
       cut = true;
       return;
     }
-    c -= 0x10000;
-    line += static_cast<char16_t>(0xD800 + (c >> 10));
-    line += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    platform::AppendUtf16(line, c);
   }
 };
 
@@ -390,16 +340,18 @@ bool TextLines::ByteUnits(Pending& pending) {
   return true;
 }
 
+// Whole sequences straight from the buffer; only one that the buffer's end cuts goes
+// through the decoder, a byte at a time.
 void TextLines::Utf8Units(Pending& pending, const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n;) {
-    // Past the cut only the count matters: whole sequences are counted, not decoded.
-    if (pending.kept.cut && pending.utf8.Empty()) {
-      if (const std::size_t len = WholeSequence(p + i, n - i, pending.kept.units)) {
-        i += len;
-        continue;
-      }
+    const Utf8Sequence s =
+        pending.utf8.Empty() ? NextUtf8(p + i, n - i) : Utf8Sequence{Utf8Sequence::kShort, 0, 0};
+    if (s.kind == Utf8Sequence::kShort) {
+      pending.utf8.Feed(p[i++], pending.kept);
+      continue;
     }
-    pending.utf8.Feed(p[i++], pending.kept);
+    pending.kept(s.kind == Utf8Sequence::kChar ? s.c : U'\uFFFD');
+    i += s.length;
   }
 }
 
@@ -425,7 +377,7 @@ TextLines::Line TextLines::AnsiLine(Pending& pending, std::u16string& line, std:
   result.cut = !whole;
   if (text.size() > keepUnits) {
     std::size_t k = keepUnits;
-    if (k > 0 && IsHigh(text[k - 1]) && IsLow(text[k])) --k;
+    if (k > 0 && platform::IsHighSurrogate(text[k - 1]) && platform::IsLowSurrogate(text[k])) --k;
     text.resize(k);
     result.cut = true;
   }

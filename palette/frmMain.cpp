@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Unicode.h"
+
 namespace palette {
 
 namespace {
@@ -208,8 +210,8 @@ void frmMain::SetLabelCaption(const std::u16string& text) {
 void frmMain::lblHoverDesc_Change() {
   size_t cut = std::min(m_sCaption.size(), kLabelMax);
   // Never leave half of a surrogate pair at the end: it shows as a box.
-  if (cut == kLabelMax && cut < m_sCaption.size() && m_sCaption[cut - 1] >= 0xD800 &&
-      m_sCaption[cut - 1] <= 0xDBFF)
+  if (cut == kLabelMax && cut < m_sCaption.size() &&
+      platform::IsHighSurrogate(m_sCaption[cut - 1]))
     --cut;
   SetLabelCaption(m_sCaption.substr(0, cut));
 }
