@@ -55,6 +55,9 @@ class PaletteEvents {
 enum class PaletteTimer { Form, Translucent };             // tmrForm, tmrTranslucent
 enum class PaletteMenuItem { Transparency, AlwaysOnTop };  // the check-mark items
 
+// The label's caption until the palette sets another.
+inline constexpr const char16_t* kLabelDesignText = u"right-click here for more options";
+
 // One toolbar button: its tooltip and its picture (1-based; 0 shows none).
 struct SmileyButton {
   std::u16string tip;
@@ -77,7 +80,7 @@ class PaletteView {
   virtual void ReservePictures(int count) = 0;
   // Appends pictures to the image list, numbered on from 1 in the order given.
   virtual void AddPictures(const std::vector<platform::Picture>& pictures) = 0;
-  // The toolbar's buttons from now on, numbered from 1; rows wrap after every 11.
+  // The toolbar's buttons from now on, numbered from 1, in rows of kButtonsPerRow.
   virtual void SetButtons(const std::vector<SmileyButton>& buttons) = 0;
   // How many rows of buttons fit above the label.
   virtual int VisibleRows() const = 0;

@@ -27,6 +27,7 @@ struct Runtime {
 
 // The credit button's key string and tooltip, the faded label's text and the about box.
 // Its parentheses group and are not typed; it holds none of + ^ % ~.
-inline const std::u16string CreditLine = u"Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)";
+inline const std::u16string CreditLine =
+    std::u16string(platform::kProductName) + u" designed by Quorvane (grinlet@quorvane.example)";
 
 }  // namespace palette

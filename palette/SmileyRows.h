@@ -1,17 +1,20 @@
-// Which buttons of the set the toolbar shows: rows of 11, as many rows as the palette
-// has room for, from a top row the user scrolls to. Buttons are counted from 1 over the
+// Which buttons of the set the toolbar shows: rows of kButtonsPerRow, as many rows as
+// the palette has room for, from a top row the user scrolls to. Buttons are counted from 1 over the
 // whole set; the toolbar's own buttons ("shown") from 1 over what it holds.
 #pragma once
 #include <cstdint>
 
 namespace palette {
 
+// The toolbar starts a new row after every kButtonsPerRow buttons.
+constexpr int kButtonsPerRow = 11;
+
 // What the scroll bar asks for.
 enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom };
 
 class SmileyRows {
  public:
-  static constexpr int kPerRow = 11;
+  static constexpr int kPerRow = kButtonsPerRow;
   // The system's wheel setting that scrolls a page a notch.
   static constexpr std::uint32_t kWheelPage = 0xFFFFFFFF;
   static constexpr int kWheelDelta = 120;  // one notch

@@ -43,7 +43,8 @@ bool frmMain::Form_Initialize() {
   window_ = rt_.windows.Create(*this);
   if (!window_) {
     // Nothing would show, and nothing could be closed: say so and end.
-    rt_.boxes.MsgBox(u"Grinlet could not create its window and cannot start.",
+    rt_.boxes.MsgBox(std::u16string(platform::kProgramName) +
+                         u" could not create its window and cannot start.",
                      platform::mb::Ok | platform::mb::IconError);
     return false;
   }
@@ -159,7 +160,7 @@ std::int32_t HoverIndex(float x, float y, float buttonWidth, float buttonHeight)
   const double column = std::nearbyint(static_cast<double>(columnQuotient) + 0.5);
   auto fits = [](double v) { return v >= -32768.0 && v <= 32767.0; };
   if (!fits(row) || !fits(column)) return -1;
-  const double product = row * frmMain::kButtonsPerRow;
+  const double product = row * kButtonsPerRow;
   if (!fits(product) || !fits(product + column)) return -1;
   return static_cast<std::int32_t>(product + column);
 }
@@ -272,9 +273,10 @@ void frmMain::Form_Unload(bool& cancel) {
   if (!trayIcon->HasIcon()) return;
   window_->Hide();
   inTray_ = true;
+  const std::u16string name = platform::kProgramName;
   trayIcon->ShowBalloonTip(
-      u"Grinlet is still running. Use the tray icon to open the smiley window.",
-      u"Grinlet Minimized", 1, 30000);
+      name + u" is still running. Use the tray icon to open the smiley window.",
+      name + u" Minimized", 1, 30000);
 }
 
 void frmMain::Form_EndSession() {

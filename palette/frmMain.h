@@ -83,9 +83,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   static constexpr std::uint32_t kAfterClickMs = 500;
   static constexpr std::int16_t kOpaque = 255;
   static constexpr std::int16_t kTranslucent = 100;
-  static constexpr std::int16_t kButtonsPerRow = 11;
   static constexpr size_t kLabelMax = 50;
-  static constexpr const char16_t* kLabelDesignText = u"right-click here for more options";
 
  private:
   bool ReadOption(const std::u16string& key);

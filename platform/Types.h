@@ -7,8 +7,13 @@
 
 namespace platform {
 
-// The program's name: message box captions, error sources, the tray tip.
+// The program's name: message box captions, error sources, the tray tip, the texts that
+// name the program.
 inline constexpr const char16_t* kProgramName = u"Grinlet";
+// The name with its version, as the version block's product name gives it (a copy of
+// it lives in the resource file, for the resource compiler).
+inline constexpr const char16_t* kProductName = u"Grinlet 2.0";
+static_assert(std::u16string_view(kProductName).starts_with(kProgramName));
 
 // Window, icon and thread handles as the 32-bit program sees them.
 using Handle = std::uint32_t;

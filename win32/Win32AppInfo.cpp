@@ -120,7 +120,7 @@ std::u16string Win32AppInfo::VersionString(HMODULE module, const std::u16string&
 }
 
 std::u16string Win32AppInfo::ProductName() {
-  return VersionString(nullptr, u"ProductName", u"Grinlet 2.0");
+  return VersionString(nullptr, u"ProductName", platform::kProductName);
 }
 
 std::u16string Win32AppInfo::FileDescription() {

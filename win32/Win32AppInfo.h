@@ -9,10 +9,9 @@ namespace win32 {
 
 class Win32AppInfo : public platform::AppInfo {
  public:
-  static constexpr const char16_t* kInstanceMutex = u"Grinlet 2.0 single instance";
-
   // The mutex name is the single-instance token; tests pass their own.
-  explicit Win32AppInfo(std::u16string instanceMutex = kInstanceMutex);
+  explicit Win32AppInfo(std::u16string instanceMutex = std::u16string(platform::kProductName) +
+                                                       u" single instance");
   std::u16string ProductName() override;
   std::u16string FileDescription() override;
   std::u16string Title() override { return platform::kProgramName; }

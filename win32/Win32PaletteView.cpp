@@ -17,6 +17,8 @@ namespace win32 {
 
 namespace {
 
+using palette::kLabelDesignText;
+
 // Sizes and places in twips, from the client area's top-left corner.
 constexpr int kClientWidth = 4785;
 constexpr int kClientHeight = 3855;
@@ -28,7 +30,6 @@ constexpr RECT kLabelPlace = {210, 3480, 210 + 4335, 3480 + 255};
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
-constexpr wchar_t kCaption[] = L" Grinlet (Yahoo Messenger 7)";
 
 constexpr int kToolbarId = 1;
 constexpr int kLabelId = 2;
@@ -37,7 +38,13 @@ constexpr UINT kMnuTransparency = 101;
 constexpr UINT kMnuAlwaysOnTop = 102;
 constexpr UINT kMnuExit = 103;
 
-const char16_t kLabelCaption[] = u"right-click here for more options";
+// The program's name after a leading space.
+std::u16string Caption() {
+  std::u16string caption = u" ";
+  caption += platform::kProgramName;
+  caption += u" (Yahoo Messenger 7)";
+  return caption;
+}
 
 // Unshared, at the size asked: a shared load hands back whatever size came first.
 UniqueIcon LoadProgramIcon(HINSTANCE instance, int id, int size) {
@@ -176,7 +183,8 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& e
   RECT rc = {left, top, left + dpi_.PixelsX(kClientWidth), top + dpi_.PixelsY(kClientHeight)};
   AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
   rc = OnScreen(rc);
-  if (!Create(kExStyle, kPaletteClassName, kCaption, kStyle, rc, owner_->hwnd(), nullptr, instance))
+  if (!Create(kExStyle, kPaletteClassName, Wide(Caption()), kStyle, rc, owner_->hwnd(), nullptr,
+              instance))
     return;
   smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
   bigIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXICON));
@@ -202,7 +210,7 @@ void Win32PaletteView::CreateControls(HINSTANCE instance) {
       std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right, label.top, button,
                                      platform::PictureSide(dpi_.x), dpi_, owner_->hwnd(), events_);
   label_ =
-      std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelCaption, dpi_, events_);
+      std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelDesignText, dpi_, events_);
   // Hidden until the rows do not fit.
   vsbSmiley_ = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd(),
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)),

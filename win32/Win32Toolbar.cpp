@@ -14,6 +14,8 @@ namespace win32 {
 
 namespace {
 
+using palette::kButtonsPerRow;
+
 // A top-down 32 bpp DIB section of width x height, zero (transparent) at first.
 UniqueBitmap CreateStrip(int width, int height, std::uint32_t*& bits) {
   BITMAPINFO info{};

@@ -1,6 +1,6 @@
 // The smiley toolbar: a common-controls toolbar over an image list of square pictures,
-// one button per smiley, rows of 11, and one tooltip whose text follows the button
-// under the mouse.
+// one button per smiley in rows of palette::kButtonsPerRow, and one tooltip whose text
+// follows the button under the mouse.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -21,7 +21,6 @@ class Win32Toolbar : public Control, private AccessibleButtons {
  public:
   // Command ids are kFirstCommand + the 1-based button index.
   static constexpr int kFirstCommand = 1000;
-  static constexpr int kButtonsPerRow = 11;
 
   // Across the parent's top edge, width pixels wide; it grows a row at a time as buttons
   // are added, but never taller than maxHeight pixels. Buttons are buttonSize, narrowed
