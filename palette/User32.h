@@ -19,7 +19,9 @@ struct GuiThreadInfo {
   platform::Handle hwndCaret;
   std::int32_t rcCaret[4];
 };
-static_assert(sizeof(GuiThreadInfo) == 48);
+// cbSize: the record as the 32-bit system reads it.
+constexpr std::uint32_t kGuiThreadInfoSize = 48;
+static_assert(sizeof(GuiThreadInfo) == kGuiThreadInfoSize);
 static_assert(offsetof(GuiThreadInfo, hwndActive) == 8);
 static_assert(offsetof(GuiThreadInfo, rcCaret) == 32);
 

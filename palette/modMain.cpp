@@ -37,7 +37,7 @@ bool IsSmileyPicture(const std::u16string& name) {
 
 void modMain::InitMain(Handle hwnd) {
   gFileSystem = &rt_.files;
-  gTargetInfo.cbSize = 48;
+  gTargetInfo.cbSize = kGuiThreadInfoSize;
   SetWindowOpacity(hwnd, 255);
 }
 
@@ -241,7 +241,7 @@ bool modMain::IsOwnWindow(Handle hwnd) {
 
 void modMain::TrackTargetWindow(Handle hwndPalette) {
   GuiThreadInfo info{};
-  info.cbSize = 48;
+  info.cbSize = kGuiThreadInfoSize;
   try {
     rt_.user32.GetGUIThreadInfo(0, info);
   } catch (...) {

@@ -71,6 +71,16 @@ void DecodeField(const char* bytes, std::size_t size, char16_t* text, platform::
   SetFixedText(text, size, value);
 }
 
+// A field of the form's record and the same field of the shell's, of one length.
+template <std::size_t N>
+void EncodeField(const char16_t (&text)[N], char (&out)[N], platform::AnsiCodec& codec) {
+  EncodeField(text, N, out, codec);
+}
+template <std::size_t N>
+void DecodeField(const char (&bytes)[N], char16_t (&text)[N], platform::AnsiCodec& codec) {
+  DecodeField(bytes, N, text, codec);
+}
+
 }  // namespace
 
 NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::AnsiCodec& codec) {
@@ -82,12 +92,12 @@ NotifyIconDataA ToNarrowCopy(const NarrowNotifyRecord& nid, platform::AnsiCodec&
   a.uFlags = nid.uFlags;
   a.uCallbackMessage = nid.uCallbackMessage;
   a.hIcon = nid.hIcon;
-  EncodeField(nid.szTip, 128, a.szTip, codec);
+  EncodeField(nid.szTip, a.szTip, codec);
   a.dwState = nid.dwState;
   a.dwStateMask = nid.dwStateMask;
-  EncodeField(nid.szInfo, 256, a.szInfo, codec);
+  EncodeField(nid.szInfo, a.szInfo, codec);
   a.uTimeout = nid.uTimeout;
-  EncodeField(nid.szInfoTitle, 64, a.szInfoTitle, codec);
+  EncodeField(nid.szInfoTitle, a.szInfoTitle, codec);
   a.dwInfoFlags = nid.dwInfoFlags;
   a.dwReserved = nid.dwReserved;
   return a;
@@ -101,12 +111,12 @@ void FromNarrowCopy(const NotifyIconDataA& a, NarrowNotifyRecord& nid,
   nid.uFlags = a.uFlags;
   nid.uCallbackMessage = a.uCallbackMessage;
   nid.hIcon = a.hIcon;
-  DecodeField(a.szTip, 128, nid.szTip, codec);
+  DecodeField(a.szTip, nid.szTip, codec);
   nid.dwState = a.dwState;
   nid.dwStateMask = a.dwStateMask;
-  DecodeField(a.szInfo, 256, nid.szInfo, codec);
+  DecodeField(a.szInfo, nid.szInfo, codec);
   nid.uTimeout = a.uTimeout;
-  DecodeField(a.szInfoTitle, 64, nid.szInfoTitle, codec);
+  DecodeField(a.szInfoTitle, nid.szInfoTitle, codec);
   nid.dwInfoFlags = a.dwInfoFlags;
   nid.dwReserved = a.dwReserved;
 }

@@ -61,8 +61,16 @@ std::u16string BytesToString(const std::uint8_t* field, std::size_t fieldSize);
 
 // Writes text (cut to fieldChars-1) and one NUL from the start of a fixed-length field.
 void SetFixedText(char16_t* field, std::size_t fieldChars, std::u16string_view text);
+template <std::size_t N>
+void SetFixedText(char16_t (&field)[N], std::u16string_view text) {
+  SetFixedText(field, N, text);
+}
 // The text of a fixed-length field up to its first NUL.
 std::u16string FixedText(const char16_t* field, std::size_t fieldChars);
+template <std::size_t N>
+std::u16string FixedText(const char16_t (&field)[N]) {
+  return FixedText(field, N);
+}
 
 // The narrow byte record for one Shell_NotifyIconA call, built in a zeroed record: numbers
 // copied, texts converted to the ANSI code page (always NUL-terminated inside the field).

@@ -19,7 +19,8 @@ std::int32_t ToLong(double value) {
 
 // Wide field setter: an empty text clears the field rather than keeping the old text.
 template <std::size_t N>
-void SetWideText(std::uint8_t (&field)[N], const std::u16string& text, std::int32_t limit) {
+void SetWideText(std::uint8_t (&field)[N], const std::u16string& text,
+                 std::int32_t limit = static_cast<std::int32_t>(N)) {
   if (text.empty()) {
     std::fill(field, field + limit, std::uint8_t{0});
     return;
@@ -50,8 +51,8 @@ void frmSysTray::Load() {
 }
 
 std::uint32_t frmSysTray::NotifyDataSize() const {
-  if (m_bShell5) return m_bUnicode ? 936 : 488;
-  return m_bUnicode ? 152 : 88;
+  if (m_bShell5) return m_bUnicode ? kNotifyIconDataWSize : kNotifyIconDataASize;
+  return m_bUnicode ? kOldNotifyIconDataWSize : kOldNotifyIconDataASize;
 }
 
 std::int32_t frmSysTray::CharsToBytes(std::int32_t lChars) const {
@@ -78,7 +79,7 @@ void frmSysTray::Form_Load() {
     m_nidW.uFlags = kNifMessage | kNifIcon | kNifTip;
     m_nidW.uCallbackMessage = kWmMouseMove;
     m_nidW.hIcon = window_->IconHandle();
-    StringToBytes(description, m_nidW.szTip, CharsToBytes(m_bShell5 ? 128 : 64));
+    StringToBytes(description, m_nidW.szTip, CharsToBytes(m_bShell5 ? kTipChars : kOldTipChars));
     if (m_bShell5) m_nidW.uTimeout = kNotifyIconVersion;
     m_nidW.cbSize = NotifyDataSize();
   } else {
@@ -87,7 +88,7 @@ void frmSysTray::Form_Load() {
     m_nidA.uFlags = kNifMessage | kNifIcon | kNifTip;
     m_nidA.uCallbackMessage = kWmMouseMove;
     m_nidA.hIcon = window_->IconHandle();
-    SetFixedText(m_nidA.szTip, 128, description);
+    SetFixedText(m_nidA.szTip, description);
     if (m_bShell5) m_nidA.uTimeout = kNotifyIconVersion;
     m_nidA.cbSize = NotifyDataSize();
   }
@@ -125,7 +126,7 @@ void frmSysTray::Unload() {
 // ---- tooltip, icon, balloon
 
 void frmSysTray::SetTipField(const std::u16string& sTip) {
-  SetWideText(m_nidW.szTip, sTip, CharsToBytes(m_bShell5 ? 128 : 64));
+  SetWideText(m_nidW.szTip, sTip, CharsToBytes(m_bShell5 ? kTipChars : kOldTipChars));
 }
 
 void frmSysTray::SetToolTip(const std::u16string& sTip) {
@@ -134,9 +135,9 @@ void frmSysTray::SetToolTip(const std::u16string& sTip) {
     SetTipField(sTip);
     m_nidW.uFlags = kNifTip;
   } else {
-    const std::u16string tip = sTip.substr(0, 127);
-    if (tip == FixedText(m_nidA.szTip, 128)) return;
-    SetFixedText(m_nidA.szTip, 128, tip);
+    const std::u16string tip = sTip.substr(0, kTipChars - 1);
+    if (tip == FixedText(m_nidA.szTip)) return;
+    SetFixedText(m_nidA.szTip, tip);
     m_nidA.uFlags = kNifTip;
   }
   Notify(kNimModify);
@@ -144,7 +145,7 @@ void frmSysTray::SetToolTip(const std::u16string& sTip) {
 
 std::u16string frmSysTray::ToolTip() const {
   if (m_bUnicode) return BytesToString(m_nidW.szTip, sizeof m_nidW.szTip);
-  return FixedText(m_nidA.szTip, 128);
+  return FixedText(m_nidA.szTip);
 }
 
 void frmSysTray::SetIconHandle(std::uint32_t hIcon) {
@@ -162,14 +163,14 @@ void frmSysTray::ShowBalloonTip(const std::u16string& sMessage, const std::u16st
                                 std::int32_t eIcon, double lTimeOutMs) {
   if (!EnsureLoaded() || !m_bShell5) return;
   if (m_bUnicode) {
-    SetWideText(m_nidW.szInfo, sMessage, 512);
-    SetWideText(m_nidW.szInfoTitle, sTitle, 128);
+    SetWideText(m_nidW.szInfo, sMessage);
+    SetWideText(m_nidW.szInfoTitle, sTitle);
     m_nidW.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
     m_nidW.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
     m_nidW.uFlags = kNifInfo;
   } else {
-    SetFixedText(m_nidA.szInfo, 256, sMessage);
-    SetFixedText(m_nidA.szInfoTitle, 64, sTitle);
+    SetFixedText(m_nidA.szInfo, sMessage);
+    SetFixedText(m_nidA.szInfoTitle, sTitle);
     m_nidA.uTimeout = static_cast<std::uint32_t>(ToLong(lTimeOutMs));
     m_nidA.dwInfoFlags = static_cast<std::uint32_t>(eIcon);
     m_nidA.uFlags = kNifInfo;
@@ -266,23 +267,23 @@ void frmSysTray::TrayWindow_MouseMove(std::int32_t x) {
   // A shell of version 5 follows a right click's release with WM_CONTEXTMENU; the
   // press has opened the menu already. Only one without that release is the keyboard's.
   const bool afterRightUp = afterRightUp_;
-  if (x != 512) afterRightUp_ = x == 517;
+  if (x != code::kMouseMove) afterRightUp_ = x == code::kRButtonUp;
   switch (x) {
-    case 512: owner.SysTrayMouseMove(); break;
-    case 514: owner.SysTrayMouseDown(1); break;
-    case 515: owner.SysTrayDoubleClick(1); break;
-    case 516: owner.SysTrayMouseDown(2); break;
-    case 517: owner.SysTrayMouseUp(2); break;
-    case 518: owner.SysTrayDoubleClick(2); break;
-    case 1026: owner.BalloonShow(); break;
-    case 1027: owner.BalloonHide(); break;
-    case 1028: owner.BalloonTimeOut(); break;
-    case 1029: owner.BalloonClicked(); break;
-    case 1025: owner.SysTrayKeySelect(); break;  // NIN_KEYSELECT
-    case 123:                                    // WM_CONTEXTMENU
+    case code::kMouseMove: owner.SysTrayMouseMove(); break;
+    case code::kLButtonUp: owner.SysTrayMouseDown(1); break;
+    case code::kLButtonDblClk: owner.SysTrayDoubleClick(1); break;
+    case code::kRButtonDown: owner.SysTrayMouseDown(2); break;
+    case code::kRButtonUp: owner.SysTrayMouseUp(2); break;
+    case code::kRButtonDblClk: owner.SysTrayDoubleClick(2); break;
+    case code::kBalloonShow: owner.BalloonShow(); break;
+    case code::kBalloonHide: owner.BalloonHide(); break;
+    case code::kBalloonTimeout: owner.BalloonTimeOut(); break;
+    case code::kBalloonUserClick: owner.BalloonClicked(); break;
+    case code::kKeySelect: owner.SysTrayKeySelect(); break;
+    case code::kContextMenu:
       if (!afterRightUp) owner.SysTrayContextMenu();
       break;
-    default: break;  // 513, middle button, NIN_SELECT, ...
+    default: break;  // kLButtonDown, the middle button, kSelect, ...
   }
 }
 

@@ -26,6 +26,31 @@ GRINLET_SAME_OFFSET(tray::NotifyIconDataA, NOTIFYICONDATAA, uTimeout);
 GRINLET_SAME_OFFSET(tray::NotifyIconDataA, NOTIFYICONDATAA, szInfoTitle);
 GRINLET_SAME_OFFSET(tray::NotifyIconDataA, NOTIFYICONDATAA, dwInfoFlags);
 #undef GRINLET_SAME_OFFSET
+static_assert(tray::kNotifyIconDataWSize == NOTIFYICONDATAW_V2_SIZE);
+static_assert(tray::kNotifyIconDataASize == NOTIFYICONDATAA_V2_SIZE);
+static_assert(tray::kOldNotifyIconDataWSize == NOTIFYICONDATAW_V1_SIZE);
+static_assert(tray::kOldNotifyIconDataASize == NOTIFYICONDATAA_V1_SIZE);
+
+// Our names for the shell's numbers are the system's numbers.
+static_assert(tray::kNimAdd == NIM_ADD && tray::kNimModify == NIM_MODIFY &&
+              tray::kNimDelete == NIM_DELETE && tray::kNimSetVersion == NIM_SETVERSION);
+static_assert(tray::kNifMessage == NIF_MESSAGE && tray::kNifIcon == NIF_ICON &&
+              tray::kNifTip == NIF_TIP && tray::kNifInfo == NIF_INFO);
+static_assert(tray::kNotifyIconVersion == NOTIFYICON_VERSION);
+static_assert(tray::code::kMouseMove == WM_MOUSEMOVE);
+static_assert(tray::code::kLButtonDown == WM_LBUTTONDOWN);
+static_assert(tray::code::kLButtonUp == WM_LBUTTONUP);
+static_assert(tray::code::kLButtonDblClk == WM_LBUTTONDBLCLK);
+static_assert(tray::code::kRButtonDown == WM_RBUTTONDOWN);
+static_assert(tray::code::kRButtonUp == WM_RBUTTONUP);
+static_assert(tray::code::kRButtonDblClk == WM_RBUTTONDBLCLK);
+static_assert(tray::code::kContextMenu == WM_CONTEXTMENU);
+static_assert(tray::code::kSelect == NIN_SELECT);
+static_assert(tray::code::kKeySelect == NIN_KEYSELECT);
+static_assert(tray::code::kBalloonShow == NIN_BALLOONSHOW);
+static_assert(tray::code::kBalloonHide == NIN_BALLOONHIDE);
+static_assert(tray::code::kBalloonTimeout == NIN_BALLOONTIMEOUT);
+static_assert(tray::code::kBalloonUserClick == NIN_BALLOONUSERCLICK);
 
 std::uint32_t Win32TrayShell::GetVersion() { return ::GetVersion(); }
 
