@@ -1,5 +1,6 @@
 // The GIF decoder and the fit on any bytes. It must never crash, must need no more memory
-// while decoding than a row of the file and the square, must give the square it was asked
+// while decoding than a row of the file and the square (an animation: and its canvas
+// twice over, for a frame that is put back), must give the square it was asked
 // for in valid premultiplied pixels, and must fit row by row exactly what the whole
 // decoded picture fits to, which for small pictures is the area average by its definition.
 //
@@ -101,8 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Watch watch(fitter, before);
   const pictures::GifProblem problem = pictures::DecodeGif(file, watch);
   // The square's sums (64 x 64 x 4 channels x 8 bytes), a row of at most 16384 pixels,
-  // the code tables: well under half a megabyte, whatever the file says.
-  FUZZ_CHECK(watch.peak - before < 512 * 1024);
+  // the code tables: well under half a megabyte, whatever the file says; an animation's
+  // canvas and what lies under a frame to be put back, 4 bytes a pixel each.
+  const std::int64_t pixels = std::int64_t{watch.width_} * watch.height_;
+  const std::size_t canvas = pixels <= pictures::kMaxComposedPixels ? 8 * pixels : 0;
+  FUZZ_CHECK(watch.peak - before < 512 * 1024 + canvas);
   if (problem != pictures::GifProblem::kNone) {
     FUZZ_CHECK(!pictures::Describe(problem).empty());
     return 0;

@@ -23,6 +23,14 @@ Canvas::Canvas(int width, int height) {
   image_.pixels.assign(static_cast<std::size_t>(width) * height, 0);
 }
 
+void Canvas::Clear() {
+  std::fill(image_.pixels.begin(), image_.pixels.end(), 0);
+  visible_ = 0;
+  place_ = {};
+  disposal_ = Disposal::kNone;
+  saved_.clear();
+}
+
 void Canvas::Begin(const Rect& frame, Disposal disposal) {
   Dispose();
   // Cut in 64 bits: a frame's place is two 16-bit words each way.

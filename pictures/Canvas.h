@@ -33,6 +33,9 @@ class Canvas {
   // All transparent. width, height >= 1.
   Canvas(int width, int height);
 
+  // All transparent again, as if new.
+  void Clear();
+
   // Disposes of the last frame as it asked, then takes the next one at its place; the
   // parts of it outside the screen are cut off.
   void Begin(const Rect& frame, Disposal disposal);

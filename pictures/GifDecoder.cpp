@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "pictures/Canvas.h"
 #include "pictures/Fit.h"
 
 namespace pictures {
@@ -273,6 +274,7 @@ GifProblem ReadScreen(Bytes& in, Screen& screen) {
 // What the graphic control extension before a frame says about it.
 struct Control {
   int transparent = -1;  // the index drawn clear, or -1
+  Disposal disposal = Disposal::kNone;
 };
 
 // Reads one graphic control extension's blocks, its label read; false if cut.
@@ -282,6 +284,7 @@ bool ReadControl(Bytes& in, Control& control) {
   if (!in.Has(n)) return false;
   const std::uint8_t* data = in.Take(n);
   control.transparent = n >= 4 && (data[0] & 1) ? data[3] : -1;
+  control.disposal = n >= 1 ? DisposalFromFlags(data[0]) : Disposal::kNone;
   if (n == 0) return true;  // that was the terminator
   return in.SkipBlocks();
 }
@@ -345,34 +348,148 @@ std::array<std::uint32_t, 256> Colours(const ColourTable& table, const Control& 
   return colours;
 }
 
+// The frame's colour table and code size, which come after its descriptor; in is left at
+// the first of its data blocks.
+GifProblem ReadFrameStart(Bytes& in, const Frame& frame, ColourTable& table, int& minCodeSize) {
+  if (!ReadColourTable(in, frame.flags, table)) return GifProblem::kDamaged;
+  if (!in.Has(1)) return GifProblem::kDamaged;
+  minCodeSize = in.Byte();
+  if (minCodeSize < 1 || minCodeSize > 8) return GifProblem::kDamaged;
+  return GifProblem::kNone;
+}
+
+// One frame of an animation, read up to its data.
+struct FrameAt {
+  Control control;
+  Frame frame;
+  ColourTable table;
+  int minCodeSize = 0;
+  Bytes data;
+};
+
+// Whether another frame follows the one whose data in is at. Only the blocks' lengths are
+// read, so a file of one frame costs a hop or two per 255 bytes; anything that is not a
+// GIF's next frame (the trailer, junk, the file cut) counts as none.
+bool HasNextFrame(Bytes in) {
+  if (!in.SkipBlocks()) return false;
+  Control ignored;
+  return ReadExtensions(in, ignored) == GifProblem::kNone;
+}
+
+// Steps from the frame at to the next one, which must be one a viewer could draw; false at
+// the end of the animation.
+bool NextFrame(const Screen& screen, FrameAt& at) {
+  Bytes in = at.data;
+  if (!in.SkipBlocks()) return false;
+  FrameAt next{Control{}, Frame{}, screen.colours, 0, in};
+  if (ReadExtensions(in, next.control) != GifProblem::kNone) return false;
+  if (ReadFrame(in, next.frame) != GifProblem::kNone) return false;
+  if (next.frame.width > kMaxGifSide || next.frame.height > kMaxGifSide) return false;
+  if (ReadFrameStart(in, next.frame, next.table, next.minCodeSize) != GifProblem::kNone)
+    return false;
+  next.data = in;
+  at = next;
+  return true;
+}
+
+// A frame's rows onto the canvas, which cuts them to the screen.
+class CanvasSink final : public RowSink {
+ public:
+  explicit CanvasSink(Canvas& canvas) : canvas_(canvas) {}
+  void Start(int /*width*/, int /*height*/) override {}
+  void Row(int y, int x, const std::uint32_t* pixels, int count) override {
+    canvas_.Draw(y, x, pixels, count);
+  }
+
+ private:
+  Canvas& canvas_;
+};
+
+GifProblem DrawFrame(const FrameAt& at, Canvas& canvas) {
+  canvas.Begin({at.frame.left, at.frame.top, at.frame.width, at.frame.height},
+               at.control.disposal);
+  CanvasSink sink(canvas);
+  const std::array<std::uint32_t, 256> colours = Colours(at.table, at.control);
+  FrameWriter out(sink, colours, at.frame.left, at.frame.top, at.frame.width, at.frame.height,
+                  at.frame.Interlaced());
+  Bytes data = at.data;
+  return DecodeLzw(data, at.minCodeSize, out);
+}
+
+// The first frames drawn onto the canvas: as many as asked, fewer once the face is
+// settled, within the work allowed.
+struct Composed {
+  GifProblem problem = GifProblem::kNone;  // the first frame's, which is the file's
+  std::vector<std::int64_t> visible;       // the visible area after each whole frame
+  bool showsLast = true;  // false when a frame was cut in the middle, leaving a part of it
+};
+
+Composed Compose(const Screen& screen, FrameAt at, std::size_t frames, Canvas& canvas) {
+  Composed out;
+  std::int64_t work = 0;
+  while (out.visible.size() < frames) {
+    if (!out.visible.empty()) {
+      if (!NextFrame(screen, at)) break;
+      work += std::int64_t{at.frame.width} * at.frame.height;
+      if (work > kFaceWork) break;
+    }
+    if (DrawFrame(at, canvas) != GifProblem::kNone) {
+      if (out.visible.empty()) out.problem = GifProblem::kDamaged;
+      out.showsLast = false;
+      break;
+    }
+    out.visible.push_back(canvas.Visible());
+    if (FaceSettled(out.visible, canvas.Area())) break;
+  }
+  return out;
+}
+
+// The face of an animation: its first frames composed, then, when the face came before
+// the last of them, composed again up to the face.
+GifProblem DecodeAnimation(const Screen& screen, const FrameAt& first, int width, int height,
+                           RowSink& sink) {
+  Canvas canvas(width, height);
+  const Composed all = Compose(screen, first, kFaceFrames, canvas);
+  if (all.problem != GifProblem::kNone) return all.problem;
+  const std::size_t face = FaceFrame(all.visible);
+  if (face + 1 != all.visible.size() || !all.showsLast) {
+    canvas.Clear();
+    Compose(screen, first, face + 1, canvas);
+  }
+  sink.Start(width, height);
+  const Image& image = canvas.image();
+  for (int y = 0; y < height; ++y)
+    sink.Row(y, 0, image.pixels.data() + static_cast<std::size_t>(y) * width, width);
+  return GifProblem::kNone;
+}
+
 GifProblem Decode(std::string_view bytes, RowSink& sink, std::int64_t maxPixels) {
   if (bytes.size() < 3 || bytes.substr(0, 3) != "GIF") return GifProblem::kNotAGif;
   Bytes in(bytes);
   Screen screen;
   GifProblem problem = ReadScreen(in, screen);
-  Control control;
-  if (problem == GifProblem::kNone) problem = ReadExtensions(in, control);
-  Frame frame;
-  if (problem == GifProblem::kNone) problem = ReadFrame(in, frame);
+  FrameAt first{Control{}, Frame{}, screen.colours, 0, in};
+  if (problem == GifProblem::kNone) problem = ReadExtensions(in, first.control);
+  if (problem == GifProblem::kNone) problem = ReadFrame(in, first.frame);
   if (problem != GifProblem::kNone) return problem;
 
   int width = 0, height = 0;
-  PlaceFrame(screen, frame, width, height);
+  PlaceFrame(screen, first.frame, width, height);
   if (width > kMaxGifSide || height > kMaxGifSide ||
       static_cast<std::int64_t>(width) * height > maxPixels)
     return GifProblem::kTooLarge;
 
-  ColourTable table = screen.colours;
-  if (!ReadColourTable(in, frame.flags, table)) return GifProblem::kDamaged;
-  if (!in.Has(1)) return GifProblem::kDamaged;
-  const int minCodeSize = in.Byte();
-  if (minCodeSize < 1 || minCodeSize > 8) return GifProblem::kDamaged;
+  problem = ReadFrameStart(in, first.frame, first.table, first.minCodeSize);
+  if (problem != GifProblem::kNone) return problem;
+  first.data = in;
+  if (static_cast<std::int64_t>(width) * height <= kMaxComposedPixels && HasNextFrame(in))
+    return DecodeAnimation(screen, first, width, height, sink);
 
-  const std::array<std::uint32_t, 256> colours = Colours(table, control);
+  const std::array<std::uint32_t, 256> colours = Colours(first.table, first.control);
   sink.Start(width, height);
-  FrameWriter out(sink, colours, frame.left, frame.top, frame.width, frame.height,
-                  frame.Interlaced());
-  return DecodeLzw(in, minCodeSize, out);
+  FrameWriter out(sink, colours, first.frame.left, first.frame.top, first.frame.width,
+                  first.frame.height, first.frame.Interlaced());
+  return DecodeLzw(in, first.minCodeSize, out);
 }
 
 class ImageSink final : public RowSink {

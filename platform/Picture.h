@@ -18,7 +18,8 @@ struct Picture {
 class PictureLoader {
  public:
   virtual ~PictureLoader() = default;
-  // The first frame of the file at its own size times scale, centred in the square and
+  // The file's picture (of an animation, the first frame that shows the whole picture,
+  // drawn over the ones before it) at its own size times scale, centred in the square and
   // scaled down keeping its shape when larger. Throws Error when it cannot be read; the
   // description says what is wrong with the file ("it is damaged (0x80004005)").
   virtual Picture LoadPicture(const std::u16string& path, int side, double scale) = 0;

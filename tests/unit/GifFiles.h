@@ -164,8 +164,10 @@ inline std::string Header(int width, int height, const std::vector<std::uint32_t
   return out;
 }
 
-inline std::string Control(int transparent) {
-  return std::string("\x21\xF9\x04", 3) + static_cast<char>(transparent >= 0 ? 1 : 0) +
+// A graphic control block: the transparent index (-1: none) and the disposal method (0-7).
+inline std::string Control(int transparent, int disposal = 0) {
+  return std::string("\x21\xF9\x04", 3) +
+         static_cast<char>(disposal << 2 | (transparent >= 0 ? 1 : 0)) +
          std::string("\x0A\0", 2) + static_cast<char>(transparent >= 0 ? transparent : 0) +
          '\0';
 }
@@ -185,7 +187,9 @@ struct Frame {
 };
 
 inline std::string Image(const Frame& f) {
-  std::string out = "\x2C" + Word(f.left) + Word(f.top) + Word(f.width) + Word(f.height);
+  // Appended one by one: GCC 12 at -O3 takes the chain of + for an overlapping copy.
+  std::string out = "\x2C";
+  for (int v : {f.left, f.top, f.width, f.height}) out += Word(v);
   const int bits = TableBits(f.local.size());
   out += static_cast<char>((f.local.empty() ? 0 : 0x80 | (bits - 1)) | (f.interlaced ? 0x40 : 0));
   if (!f.local.empty()) out += Table(f.local, bits);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pictures/Fit.h"
 #include "pictures/GifDecoder.h"
 #include "tests/unit/GifFiles.h"
 
@@ -286,7 +287,7 @@ TEST(GifDecoder, DecodesMadeFiles) {
   }
 }
 
-TEST(GifDecoder, ReadsOnlyTheFirstFrameOfAnAnimation) {
+TEST(GifDecoder, AnAnimationWhoseFirstFrameShowsThePictureIsThatFrame) {
   const std::string animated = Fixture("animated.gif");
   Image whole;
   ASSERT_EQ(DecodeGif(animated, whole), GifProblem::kNone);
@@ -387,6 +388,191 @@ TEST(GifDecoder, FitsAHugeScreenRowByRowThoughItIsTooLargeToHoldWhole) {
   ASSERT_EQ(pictures::LoadGif(file, 22, 1.0, picture), GifProblem::kNone);
   EXPECT_EQ(picture.side, 22);
   EXPECT_EQ(picture.pixels, Pixels(22 * 22, 0)) << "one pixel in 745 x 745 fades away";
+}
+
+
+// --- animations: the frames composed as a viewer plays them, the face picked -------------
+
+// Pixels as letters, by index of a table of eight: '.' is index 7, which the frames below
+// make transparent unless they say otherwise; opaque, index 7 is black ('K').
+constexpr char kLetters[] = "RGBWYCMK";
+const std::vector<std::uint32_t> kEight{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
+                                        0xFFFF00, 0x00FFFF, 0xFF00FF, 0x000000};
+
+struct Shot {
+  int left = 0, top = 0;
+  std::vector<std::string> rows;
+  int disposal = 0;
+  char clear = '.';          // the letter made transparent; 0: no control block at all
+  bool local = false;        // its own table: the eight colours in reverse order
+  bool interlaced = false;
+};
+
+std::uint8_t Index(char letter, bool local) {
+  const int i = letter == '.' ? 7 : static_cast<int>(std::string(kLetters).find(letter));
+  return static_cast<std::uint8_t>(local ? 7 - i : i);
+}
+
+std::string Shots(const std::vector<Shot>& shots) {
+  std::string out;
+  for (const Shot& s : shots) {
+    gifs::Frame f;
+    f.left = s.left;
+    f.top = s.top;
+    f.height = static_cast<int>(s.rows.size());
+    f.width = static_cast<int>(s.rows[0].size());
+    for (const std::string& row : s.rows)
+      for (char c : row) f.indices.push_back(Index(c, s.local));
+    if (s.local) f.local.assign(kEight.rbegin(), kEight.rend());
+    f.interlaced = s.interlaced;
+    if (s.clear) out += gifs::Control(Index(s.clear, s.local), s.disposal);
+    out += gifs::Image(f);
+  }
+  return out;
+}
+
+std::string Animation(int width, int height, const std::vector<Shot>& shots) {
+  return gifs::Header(width, height, kEight) + Shots(shots) + gifs::kTrailer;
+}
+
+// The picture in letters, rows ended by '/'; '.' transparent, '?' a colour not in the table.
+std::string Letters(const Image& image) {
+  std::string out;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      char c = p == 0 ? '.' : '?';
+      for (int i = 0; i < 8; ++i)
+        if (p == (0xFF000000u | kEight[i])) c = kLetters[i];
+      out += c;
+    }
+    out += '/';
+  }
+  return out;
+}
+
+std::vector<std::string> Rows(int width, int height, char letter) {
+  return std::vector<std::string>(height, std::string(width, letter));
+}
+
+TEST(GifDecoder, ShowsTheFirstComposedFrameThatShowsThePicture) {
+  // A dot in two corners, a patch over one of them disposed of as the case says, then the
+  // face drawn across the middle: the corner shows what the disposal left.
+  auto disposed = [](int disposal) {
+    return Animation(4, 4, {{0, 0, {"R...", "....", "....", "...R"}},
+                            {3, 3, {"B"}, disposal},
+                            {0, 1, Rows(4, 2, 'G')}});
+  };
+  const struct {
+    const char* name;
+    std::string gif;
+    const char* want;
+  } cases[] = {
+      {"a blank first frame", Animation(3, 3, {{0, 0, Rows(3, 3, '.')},
+                                              {0, 0, {"RRR", "RGR", "RRR"}}}),
+       "RRR/RGR/RRR/"},
+      {"a 1x1 first frame, the face drawn around it",
+       Animation(3, 3, {{1, 1, {"R"}}, {0, 0, {"GGG", "G.G", "GGG"}}}), "GGG/GRG/GGG/"},
+      {"patches that make the picture together",
+       Animation(3, 3, {{0, 0, {"R"}}, {1, 0, {"GG"}}, {0, 1, Rows(3, 2, 'B')}}),
+       "RGG/BBB/BBB/"},
+      {"a first frame that shows the picture is the face, though more follows",
+       Animation(3, 3, {{0, 0, {"RRR", "R.R", "RRR"}}, {0, 0, Rows(3, 3, 'G')}}),
+       "RRR/R.R/RRR/"},
+      {"not said: the patch stays", disposed(0), "R.../GGGG/GGGG/...B/"},
+      {"kept: the patch stays", disposed(1), "R.../GGGG/GGGG/...B/"},
+      {"to the background: the patch's place cleared", disposed(2), "R.../GGGG/GGGG/..../"},
+      {"to the previous: what was under the patch", disposed(3), "R.../GGGG/GGGG/...R/"},
+      {"a disposal no one defined leaves the patch", disposed(5), "R.../GGGG/GGGG/...B/"},
+      {"an earlier frame that reaches half of the largest wins over it",
+       Animation(10, 1, {{0, 0, {"RRRR......"}, 2}, {0, 0, {"..GGGGGG.."}}}), "RRRR....../"},
+      {"a frame partly outside the screen is cut off at its edge",
+       Animation(3, 3, {{0, 0, {"R"}}, {1, 1, Rows(3, 3, 'G')}}), "R../.GG/.GG/"},
+      {"each frame its own transparent index",
+       Animation(4, 1, {{0, 0, {"R..."}}, {0, 0, {"GRGG"}, 0, 'R'}}), "G.GG/"},
+      {"a control block counts for one frame: the next has none, so nothing is clear",
+       Animation(4, 1, {{0, 0, {"R..."}}, {0, 0, {"GG.."}, 0, 0}}), "GGKK/"},
+      {"a later frame interlaced, with a table of its own",
+       Animation(2, 5, {{0, 0, Rows(2, 5, '.')},
+                        {0, 0, {"RG", "BW", "YC", "MR", "GB"}, 0, '.', true, true}}),
+       "RG/BW/YC/MR/GB/"},
+      {"a first frame that does not fit the screen sets it; the next ones at their places",
+       Animation(2, 2, {{0, 0, {"R..", "..."}}, {1, 0, Rows(2, 2, 'G')}}), "RGG/.GG/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    ASSERT_EQ(DecodeGif(c.gif, image), GifProblem::kNone);
+    EXPECT_EQ(Letters(image), c.want);
+    // The loader's one pass gives the same picture, fitted.
+    platform::Picture loaded;
+    ASSERT_EQ(pictures::LoadGif(c.gif, 22, 1.0, loaded), GifProblem::kNone);
+    EXPECT_EQ(loaded.pixels, pictures::Fit(image, 22, 1.0).pixels);
+  }
+}
+
+TEST(GifDecoder, AnAnimationBrokenOrHugeShowsWhatItCanWithinBounds) {
+  // On a screen of 10 x 10: a dot, a patch of 4 rows (not yet half the screen, so what
+  // follows is read), a face that fills it.
+  const std::string header = gifs::Header(10, 10, kEight);
+  const std::string dot = Shots({{0, 0, {"R"}}});
+  const std::string patch = Shots({{0, 0, Rows(10, 4, 'G')}});
+  const std::string face = Shots({{0, 0, Rows(10, 10, 'B')}});
+  const std::string blank = Shots({{0, 0, {"."}}});
+  auto cut = [](const std::string& frame) { return frame.substr(0, frame.size() - 5); };
+  auto codeSize = [](std::string frame, char size) {
+    frame[8 + 10] = size;  // after the control block and the image descriptor
+    return frame;
+  };
+  auto many = [](int n, const std::string& frame) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += frame;
+    return out;
+  };
+  gifs::Frame wide;
+  wide.width = pictures::kMaxGifSide + 1;
+  wide.height = 1;
+  wide.indices.assign(static_cast<std::size_t>(wide.width), 1);
+  gifs::Frame vast;  // more pixels than the work allowed, though its data stops at once
+  vast.width = pictures::kMaxGifSide;
+  vast.height = static_cast<int>(pictures::kFaceWork / vast.width + 1);
+  vast.indices.assign(100, 1);
+  // The top rows of the picture; the rest are clear.
+  auto top = [](std::vector<std::string> rows) {
+    std::string out;
+    rows.resize(10, std::string(10, '.'));
+    for (const std::string& row : rows) out += row + '/';
+    return out;
+  };
+  const std::string dotShown = top({"R........."});
+  const std::string patchShown = top(Rows(10, 4, 'G'));
+  const struct {
+    const char* name;
+    std::string gif;
+    std::string want;
+  } cases[] = {
+      {"the second frame cut: the first", header + dot + cut(face), dotShown},
+      {"a frame cut after the patch: the patch, nothing of the cut frame",
+       header + dot + patch + cut(face), patchShown},
+      {"no trailer after a whole frame", header + dot + face, top(Rows(10, 10, 'B'))},
+      {"junk where the next block should be", header + dot + patch + "\x01junk", patchShown},
+      {"a frame wider than any side read ends the animation before it",
+       header + dot + gifs::Image(wide) + face + gifs::kTrailer, dotShown},
+      {"a frame larger than the work allowed ends the animation before it",
+       header + dot + gifs::Image(vast) + face + gifs::kTrailer, dotShown},
+      {"a frame of code size 0 ends the animation",
+       header + dot + codeSize(face, '\0') + face + gifs::kTrailer, dotShown},
+      {"only the first frames count: the face after them is not looked for",
+       header + dot + many(pictures::kFaceFrames - 1, blank) + face + gifs::kTrailer, dotShown},
+      {"a hundred thousand blank frames", header + many(100000, blank) + face + gifs::kTrailer,
+       top({})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    ASSERT_EQ(DecodeGif(c.gif, image), GifProblem::kNone);
+    EXPECT_EQ(Letters(image), c.want);
+  }
 }
 
 }  // namespace
