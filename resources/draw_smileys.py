@@ -360,6 +360,33 @@ def lzw_encode(indices, min_size):
     return bytes(out)
 
 
+def gif_frame(left, top, width, height, indices, min_size, transparent=None, disposal=0):
+    """One frame as a GIF stores it: a graphic control block (transparent index or None,
+    disposal method 0-3), the image descriptor, and the LZW data in sub-blocks."""
+    g = bytearray(b"\x21\xF9\x04")
+    g += struct.pack("<BHBB", disposal << 2 | (transparent is not None), 0, transparent or 0, 0)
+    g += b"\x2C" + struct.pack("<HHHHB", left, top, width, height, 0)
+    data = lzw_encode(indices, min_size)
+    g.append(min_size)
+    for i in range(0, len(data), 255):
+        chunk = data[i:i + 255]
+        g.append(len(chunk))
+        g += chunk
+    return bytes(g + b"\x00")
+
+
+def gif_file(width, height, table, frames):
+    """A GIF89a of a logical screen with a global table ((r, g, b), padded to a power of
+    two) and frames from gif_frame."""
+    depth = max(1, (len(table) - 1).bit_length())
+    table = list(table) + [(0, 0, 0)] * ((1 << depth) - len(table))
+    g = bytearray(b"GIF89a")
+    g += struct.pack("<HHBBB", width, height, 0x80 | ((depth - 1) << 4) | (depth - 1), 0, 0)
+    for c in table:
+        g += bytes(c)
+    return bytes(g) + b"".join(frames) + b"\x3B"
+
+
 def write_gif(path, rows, limit=63):
     pal, idx = quantize(rows, limit)
     colours = [TOOLBAR_GREY] + pal          # index 0 is the transparent background
@@ -367,22 +394,9 @@ def write_gif(path, rows, limit=63):
     table = colours + [(0, 0, 0)] * ((1 << depth) - len(colours))
     w, h = len(rows[0]), len(rows)
     pixels = [0 if i is None else i + 1 for row in idx for i in row]
-    min_size = max(2, depth)
-    data = lzw_encode(pixels, min_size)
-    g = bytearray(b"GIF89a")
-    g += struct.pack("<HHBBB", w, h, 0x80 | ((depth - 1) << 4) | (depth - 1), 0, 0)
-    for c in table:
-        g += bytes(c)
-    g += b"\x21\xF9\x04\x01\x00\x00\x00\x00"     # graphic control: transparent index 0
-    g += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0)
-    g.append(min_size)
-    for i in range(0, len(data), 255):
-        chunk = data[i:i + 255]
-        g.append(len(chunk))
-        g += chunk
-    g += b"\x00\x3B"
+    frame = gif_frame(0, 0, w, h, pixels, max(2, depth), transparent=0)  # the background
     with open(path, "wb") as f:
-        f.write(g)
+        f.write(gif_file(w, h, table, [frame]))
 
 # ---------------------------------------------------------------- ICO writer
 # Only BMP entries, since Windows XP reads no PNG ones: 16 colours with an AND mask, and
