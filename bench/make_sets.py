@@ -3,11 +3,19 @@
 matching Configuration.ini (N - 1 records of code, description and an empty line; the
 last picture is the credit button's). N = 34 is the shipped set, copied.
 
-    python3 bench/make_sets.py [--out DIR] [N ...]     # default: build/bench-sets, 0 34 1000 10000 32767
+    python3 bench/make_sets.py [--out DIR] [--kind KIND] [N ...]
+                                            # default: build/bench-sets, 0 34 1000 10000 32767
 
-Each set lands in DIR/<N>/Smileys and is made again only when missing or out of date.
-The pictures are 22x22, each different: a disc of a colour of its own on a transparent
-background, eyes, and a mouth and a row of dots drawn from the bits of its number."""
+Each set lands in DIR/<N>/Smileys (DIR/<N>-<KIND>/Smileys for the animated kinds) and is
+made again only when missing or out of date. The pictures are 22x22, each different: a
+disc of a colour of its own on a transparent background, eyes, and a mouth and a row of
+dots drawn from the bits of its number.
+
+KIND "animated": the same faces as animations of 16 frames on a 24x24 screen, the face at
+(1, 1): frame 0 its top 10 rows, frame 1 the rest, then a mouth that moves (put back after
+each frame) and a sparkle in a corner (cleared after each). The face covers less than half
+of the screen, so a decoder looking for it reads all 16 frames. KIND "first": frame 0 of
+each of those alone, the baseline an animated set is measured against."""
 import argparse
 import os
 import shutil
@@ -16,13 +24,14 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "resources"))
-from draw_smileys import lzw_encode  # noqa: E402
+from draw_smileys import gif_file, gif_frame  # noqa: E402
 
 SHIPPED = os.path.join(ROOT, "resources", "Smileys")
 DEFAULT_OUT = os.path.join(ROOT, "build", "bench-sets")
 SIZES = [0, 34, 1000, 10000, 32767]
 SIZE = 22
-STAMP = "generator 1"  # change it when the pictures change, so old sets are made again
+KINDS = ("plain", "animated", "first")
+STAMP = "generator 3"  # change it when the pictures change, so old sets are made again
 
 
 def hsv(h, s, v):
@@ -66,30 +75,50 @@ def picture(k):
 
 
 def write_gif(path, rows, table):
-    depth = 3
-    w, h = len(rows[0]), len(rows)
-    g = bytearray(b"GIF89a")
-    g += struct.pack("<HHBBB", w, h, 0x80 | ((depth - 1) << 4) | (depth - 1), 0, 0)
-    for colour in table:
-        g += bytes(colour)
-    g += b"\x21\xF9\x04\x01\x00\x00\x00\x00"  # graphic control: transparent index 0
-    g += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0)
-    data = lzw_encode([i for row in rows for i in row], depth)
-    g.append(depth)
-    for i in range(0, len(data), 255):
-        chunk = data[i:i + 255]
-        g.append(len(chunk))
-        g += chunk
-    g += b"\x00\x3B"
+    pixels = [i for row in rows for i in row]
+    frame = gif_frame(0, 0, SIZE, SIZE, pixels, 3, transparent=0)  # 0 is the background
     with open(path, "wb") as f:
-        f.write(g)
+        f.write(gif_file(SIZE, SIZE, table, [frame]))
 
 
-def make_set(folder, n):
+ANIMATED_SCREEN = 24
+FRAMES = 16
+
+
+def animation(rows, first_only=False):
+    """The frames of a face's animation (see the module's description)."""
+    def part(left, top, width, height, disposal=1):
+        pixels = [rows[y][x] for y in range(top, top + height) for x in range(left, left + width)]
+        return gif_frame(1 + left, 1 + top, width, height, pixels, 3, transparent=0,
+                         disposal=disposal)
+
+    frames = [part(0, 0, SIZE, 10)]
+    if first_only:
+        return frames
+    frames.append(part(0, 10, SIZE, SIZE - 10))
+    for k in range(2, FRAMES):
+        if k % 2:
+            sparkle = [0, 4, 0, 4, 5, 4, 0, 4, 0]
+            frames.append(gif_frame(ANIMATED_SCREEN - 3, 0, 3, 3, sparkle, 3, transparent=0,
+                                    disposal=2))
+        else:
+            line = k // 2 % 3  # the mouth's line moves down a row at a time, round again
+            lips = [3 if y == line + 1 and 0 < x < 9 else 1 for y in range(4) for x in range(10)]
+            frames.append(gif_frame(7, 14, 10, 4, lips, 3, transparent=0, disposal=3))
+    return frames
+
+
+def write_animation(path, rows, table, first_only):
+    frames = animation(rows, first_only)
+    with open(path, "wb") as f:
+        f.write(gif_file(ANIMATED_SCREEN, ANIMATED_SCREEN, table, frames))
+
+
+def make_set(folder, n, kind="plain"):
     if os.path.exists(folder):
         shutil.rmtree(folder)
     os.makedirs(folder)
-    if n == 34:
+    if n == 34 and kind == "plain":
         for name in os.listdir(SHIPPED):
             shutil.copy2(os.path.join(SHIPPED, name), folder)
         return
@@ -97,23 +126,29 @@ def make_set(folder, n):
     with open(os.path.join(folder, "Configuration.ini"), "wb") as ini:
         for k in range(1, n + 1):
             name = "%0*d" % (width, k)
-            write_gif(os.path.join(folder, name + ".gif"), *picture(k))
+            path = os.path.join(folder, name + ".gif")
+            if kind == "plain":
+                write_gif(path, *picture(k))
+            else:
+                write_animation(path, *picture(k), first_only=kind == "first")
             if k < n:  # the last picture is the credit button's
                 ini.write((":s%s:\r\nsmiley number %d\r\n\r\n" % (name, k)).encode("ascii"))
 
 
-def ensure(out, n):
-    """DIR/<n>/Smileys, made if it is missing or stale; returns its path."""
-    folder = os.path.join(out, str(n), "Smileys")
-    stamp = os.path.join(out, str(n), "stamp")
-    want = "%s, %d pictures\n" % (STAMP, n)
+def ensure(out, n, kind="plain"):
+    """DIR/<n>/Smileys (DIR/<n>-<kind>/Smileys), made if it is missing or stale; returns
+    its path."""
+    name = str(n) if kind == "plain" else "%d-%s" % (n, kind)
+    folder = os.path.join(out, name, "Smileys")
+    stamp = os.path.join(out, name, "stamp")
+    want = "%s, %d pictures, %s\n" % (STAMP, n, kind)
     try:
         with open(stamp) as f:
             if f.read() == want:
                 return folder
     except FileNotFoundError:
         pass
-    make_set(folder, n)
+    make_set(folder, n, kind)
     with open(stamp, "w") as f:
         f.write(want)
     return folder
@@ -122,10 +157,11 @@ def ensure(out, n):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=DEFAULT_OUT)
+    ap.add_argument("--kind", choices=KINDS, default="plain")
     ap.add_argument("sizes", nargs="*", type=int, default=SIZES)
     args = ap.parse_args()
     for n in args.sizes:
-        print(ensure(args.out, n), flush=True)
+        print(ensure(args.out, n, args.kind), flush=True)
 
 
 if __name__ == "__main__":

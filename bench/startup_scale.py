@@ -4,6 +4,11 @@ beside an empty window of ours launched the same way, in the same rounds.
 
     python3 bench/startup_scale.py [--sizes 0 34 1000 10000 32767] [--reps 12]
                                    [--big 10000 --big-reps 1] [--timeout 120]
+                                   [--animated 100 ...] [--against OLD/grinlet.exe]
+
+--animated N adds two sets of N pictures (bench/make_sets.py --kind): animations of 16
+frames whose face needs them all, and the first frame of each alone. --against runs
+another grinlet.exe (an older build, say) on every set too, in the same rounds.
 
 For each set, grinlet.exe is copied beside the set's Smileys folder (bench/make_sets.py)
 in a folder of its own. A run is timed from the launch to the palette painted:
@@ -140,6 +145,8 @@ def main():
     ap.add_argument("--big-reps", type=int, default=1)
     ap.add_argument("--timeout", type=float, default=120, help="seconds a run may take")
     ap.add_argument("--sets", default=make_sets.DEFAULT_OUT)
+    ap.add_argument("--animated", type=int, nargs="*", default=[])
+    ap.add_argument("--against", help="another grinlet.exe, run beside on every set")
     args = ap.parse_args()
     TIMEOUT = args.timeout
     if not os.path.exists(GRINLET):
@@ -150,10 +157,17 @@ def main():
     empty = Subject(wb.App("empty", os.path.join(wb.BENCH_TOOLS, "empty_window.exe"), wb.EMPTY_TITLE),
                     0, False, args.reps, True)
     subjects = [empty]
-    for n in args.sizes:
-        big = n >= args.big
-        app = wb.App(str(n), GRINLET, wb.PALETTE_TITLE, smileys=make_sets.ensure(args.sets, n))
-        subjects.append(Subject(app, max(n, 1), n > 0, args.big_reps if big else args.reps, not big))
+    sets = [(str(n), n, make_sets.ensure(args.sets, n)) for n in args.sizes]
+    for n in args.animated:
+        for kind, label in (("animated", "%d animated"), ("first", "%d first frames")):
+            sets.append((label % n, n, make_sets.ensure(args.sets, n, kind)))
+    exes = [("", GRINLET)] + ([(" against", args.against)] if args.against else [])
+    for suffix, exe in exes:
+        for label, n, folder in sets:
+            big = n >= args.big
+            app = wb.App(label + suffix, exe, wb.PALETTE_TITLE, smileys=folder)
+            subjects.append(Subject(app, max(n, 1), n > 0, args.big_reps if big else args.reps,
+                                    not big))
     empty.reps = max(s.reps for s in subjects)
     try:
         for s in subjects:
@@ -166,6 +180,10 @@ def main():
             for s in subjects:
                 if s.done():
                     continue
+                if args.against and s is not empty:
+                    # The empty window between any two runs: two builds may show a set
+                    # alike, and a run grabs what the screen showed before it.
+                    say("between  %s" % run_once(empty, screen, args.timeout).get("painted"))
                 r = run_once(s, screen, args.timeout)
                 s.runs.append(r)
                 say("round %2d %-6s %s" % (rnd, s.app.label, {k: round(v, 3) if isinstance(v, float) else v
