@@ -20,7 +20,8 @@ class FakeAnsiCodec : public platform::AnsiCodec {
 };
 
 // A double-byte code page in miniature: 0x81 to 0xFE lead a two-byte character when a
-// trail byte (0x40 or more) follows; a lead byte left alone becomes '?'.
+// trail byte (0x40 or more) follows; a lead byte left alone becomes '?'. Encoding is the
+// way back: such characters as two bytes, ASCII as one, anything else as '?'.
 class DoubleByteCodec : public platform::AnsiCodec {
  public:
   std::u16string Decode(std::string_view bytes) override {
@@ -37,7 +38,21 @@ class DoubleByteCodec : public platform::AnsiCodec {
     }
     return out;
   }
-  std::string Encode(std::u16string_view) override { return {}; }
+  std::string Encode(std::u16string_view text) override {
+    std::string out;
+    for (char16_t c : text) {
+      const unsigned code = c >= 0x4E00 ? c - 0x4E00u : 0x10000u;
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (code <= (0x7Du << 8 | 0xFF) && (code & 0xFF) >= 0x40) {
+        out += static_cast<char>(0x81 + (code >> 8));
+        out += static_cast<char>(code & 0xFF);
+      } else {
+        out += '?';
+      }
+    }
+    return out;
+  }
 };
 
 }  // namespace fakes

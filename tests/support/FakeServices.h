@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "palette/User32.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/FakeAppInfo.h"
 
 namespace fakes {
 
@@ -46,7 +47,8 @@ class FakeUser32 : public palette::User32 {
                     std::int32_t /*cx*/, std::int32_t /*cy*/, std::uint32_t flags) override {
     log_.Add("SetWindowPos(" + std::to_string(hwnd) + "," + std::to_string(static_cast<std::int32_t>(after)) +
              "," + std::to_string(flags) + ")");
-    if (activatesOnRaise) foreground = hwnd;
+    // Only a move that may activate brings a live window to the front.
+    if (activatesOnRaise && IsWindow(hwnd) && !(flags & palette::kSwpNoActivate)) foreground = hwnd;
   }
   void GetGUIThreadInfo(std::uint32_t thread, palette::GuiThreadInfo& info) override {
     log_.Add("GetGUIThreadInfo(" + std::to_string(thread) + "," + std::to_string(info.cbSize) + ")");
@@ -78,7 +80,7 @@ class FakeUser32 : public palette::User32 {
   bool hasLayered = true;
   bool hasGuiThreadInfo = true;
   bool guiInfoFails = false;
-  bool activatesOnRaise = true;
+  bool activatesOnRaise = true;  // a raise that may activate makes the window foreground
   Handle activeWindow = 0;
   Handle foreground = 0;
   std::set<Handle> ownWindows;  // windows of this process; all others belong to another
@@ -114,16 +116,6 @@ class FakeSettings : public platform::SettingsStore {
 
  private:
   CallLog& log_;
-};
-
-class FakeAppInfo : public platform::AppInfo {
- public:
-  std::u16string ProductName() override { return u"Grinlet 2.0"; }
-  std::u16string FileDescription() override { return u"Grinlet"; }
-  std::u16string Title() override { return u"Grinlet"; }
-  std::u16string Path() override { return u"C:\\Apps\\Grinlet"; }
-  bool PrevInstance() override { return prevInstance; }
-  bool prevInstance = false;
 };
 
 class FakeBoxes : public platform::MessageBoxes {
@@ -274,15 +266,20 @@ class FakeEventLoop : public platform::EventLoop {
   std::map<std::string, Timer> timers_;
 };
 
+// Records each string typed and which window was in front as it was typed: the keys go
+// to that window, whichever the palette meant.
 class FakeKeyboard : public keys::Keyboard {
  public:
   explicit FakeKeyboard(CallLog& log) : log_(log) {}
   bool SendKeys(const std::u16string& keys) override {
     log_.Add("SendKeys(" + U8(keys) + ")");
     sent.push_back(keys);
+    fronts.push_back(inFront ? inFront() : 0);
     return true;
   }
   std::vector<std::u16string> sent;
+  std::vector<Handle> fronts;     // the foreground window at each send
+  std::function<Handle()> inFront;  // the system's foreground window
 
  private:
   CallLog& log_;

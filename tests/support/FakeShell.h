@@ -1,6 +1,7 @@
 // A recording shell: every notify call with a byte copy of the record it was given.
 #pragma once
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "tray/Shell.h"
@@ -14,13 +15,13 @@ struct ShellCall {
   tray::NotifyIconDataA a;  // zero unless narrow
 };
 
+// Each call answers as the test scripted it, in order; once the script has run out,
+// with `otherwise`. The fake keeps no model of the icons: tests assert the calls made.
 class FakeShell : public tray::Shell {
  public:
   std::uint32_t version = 0x0A280105;  // NT 5.1
-  bool result = true;        // false: every call fails
-  int refuseAdds = 0;        // so many adds fail first, adding nothing (no shell yet)
-  int timedOutAdds = 0;      // so many adds fail first, adding the icon all the same
-  bool known = false;        // the shell holds the icon
+  std::deque<bool> answers;            // the answers of the next calls, in order
+  bool otherwise = true;               // then every call answers so
   std::vector<ShellCall> calls;
 
   std::uint32_t GetVersion() override { return version; }
@@ -30,7 +31,7 @@ class FakeShell : public tray::Shell {
     call.message = message;
     std::memcpy(&call.w, &data, sizeof data);
     calls.push_back(call);
-    return Answer(message);
+    return Answer();
   }
   bool Shell_NotifyIconA(std::uint32_t message, const tray::NotifyIconDataA& data) override {
     ShellCall call{};
@@ -38,7 +39,7 @@ class FakeShell : public tray::Shell {
     call.message = message;
     std::memcpy(&call.a, &data, sizeof data);
     calls.push_back(call);
-    return Answer(message);
+    return Answer();
   }
   std::vector<std::uint32_t> Messages() const {
     std::vector<std::uint32_t> out;
@@ -47,22 +48,11 @@ class FakeShell : public tray::Shell {
   }
 
  private:
-  bool Answer(std::uint32_t message) {
-    if (!result) return false;
-    switch (message) {
-      case tray::kNimAdd:
-        if (refuseAdds > 0) return --refuseAdds, false;
-        known = true;
-        if (timedOutAdds > 0) return --timedOutAdds, false;
-        return true;
-      case tray::kNimDelete: {
-        const bool had = known;
-        known = false;
-        return had;
-      }
-      default:
-        return known;
-    }
+  bool Answer() {
+    if (answers.empty()) return otherwise;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
 };
 

@@ -35,6 +35,7 @@ class FakeTrayForm : public tray::TrayForm {
   void SetDefaultMenuIndex(std::int32_t) override {}
   void ShowMenu() override {
     Log("ShowMenu");
+    ++menus;
     if (onMenu) {
       auto choose = onMenu;
       choose(*this);
@@ -45,12 +46,24 @@ class FakeTrayForm : public tray::TrayForm {
     unloaded = true;
   }
   bool HasIcon() const override { return hasIcon && !unloaded; }
+  // A double click on the icon as the shell reports it: press, release, double click,
+  // release. A menu opened by the first press is modal: its loop takes the second press
+  // (the menu closes, nothing chosen), so the owner hears of no double click.
+  void DoubleClick(std::int32_t button) {
+    const int before = menus;
+    owner.SysTrayMouseDown(button);
+    owner.SysTrayMouseUp(button);
+    if (menus != before) return;
+    owner.SysTrayDoubleClick(button);
+    owner.SysTrayMouseUp(button);
+  }
   void Log(const std::string& s) { log_.Add("tray" + std::to_string(id) + "." + s); }
 
   tray::TrayEvents& owner;
   std::u16string tip;
   std::uint32_t icon = 0;
   std::int32_t items = 0;
+  int menus = 0;  // how often the menu was shown
   bool unloaded = false;
   bool hasIcon = true;  // the shell took the icon
   std::function<void(FakeTrayForm&)> onMenu;  // the user's choice inside the menu

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/FakeAnsiCodec.h"
+#include "tests/support/FakeAppInfo.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FakeTrayWindow.h"
 #include "tests/support/RecordingTrayOwner.h"
@@ -15,21 +16,11 @@
 
 namespace fakes {
 
-class FakeTrayAppInfo : public platform::AppInfo {
- public:
-  std::u16string description = u"Grinlet";
-  std::u16string ProductName() override { return u"Grinlet 2.0"; }
-  std::u16string FileDescription() override { return description; }
-  std::u16string Title() override { return u"Grinlet"; }
-  std::u16string Path() override { return u"C:\\Grinlet"; }
-  bool PrevInstance() override { return false; }
-};
-
 // Everything a tray form needs, with the form made by the real factory.
 struct FakeTrayRig {
   FakeShell shell;
   FakeTrayWindowFactory windows;
-  FakeTrayAppInfo appInfo;
+  FakeAppInfo appInfo;
   FakeAnsiCodec codec;
   FakeTrayOwner owner;
   tray::SysTrayFactory factory{shell, windows, appInfo, codec};

@@ -12,7 +12,16 @@
 namespace fakes {
 
 struct PaletteFixture {
-  PaletteFixture() { user32.ownWindows.insert(FakePaletteView::kHwnd); }
+  PaletteFixture() {
+    user32.ownWindows.insert(FakePaletteView::kHwnd);
+    keyboard.inFront = [this] { return user32.foreground; };
+  }
+  PaletteFixture(const PaletteFixture&) = delete;
+  PaletteFixture& operator=(const PaletteFixture&) = delete;
+  // `count` sends, each made while `window` was in front.
+  static std::vector<platform::Handle> InFront(platform::Handle window, std::size_t count) {
+    return std::vector<platform::Handle>(count, window);
+  }
 
   CallLog log;
   FakeUser32 user32{log};

@@ -333,24 +333,20 @@ TEST(KeySender, RefusedInputIsReported) {
   EXPECT_EQ(injector.sent.size(), 1u);
 }
 
-TEST(KeyString, NamesEveryKey) {
+// A handful of names by the virtual-key codes the system gives them (VK_RETURN,
+// VK_CANCEL, ...), in any case; keys outside the main block carry the extended flag.
+TEST(KeyString, NamesGiveTheirVirtualKeys) {
   struct Name {
     std::u16string name;
     std::uint8_t vk;
     bool extended;
   };
   const Name names[] = {
-      {u"ENTER", 0x0D, false},    {u"tab", 0x09, false},      {u"Esc", 0x1B, false},
-      {u"ESCAPE", 0x1B, false},   {u"BACKSPACE", 0x08, false}, {u"BS", 0x08, false},
-      {u"BKSP", 0x08, false},     {u"DELETE", 0x2E, true},    {u"DEL", 0x2E, true},
-      {u"INSERT", 0x2D, true},    {u"INS", 0x2D, true},       {u"HOME", 0x24, true},
-      {u"END", 0x23, true},       {u"PGUP", 0x21, true},      {u"PGDN", 0x22, true},
-      {u"UP", 0x26, true},        {u"DOWN", 0x28, true},      {u"LEFT", 0x25, true},
-      {u"RIGHT", 0x27, true},     {u"BREAK", 0x03, true},     {u"CAPSLOCK", 0x14, false},
-      {u"NUMLOCK", 0x90, true},   {u"SCROLLLOCK", 0x91, false}, {u"PRTSC", 0x2C, true},
-      {u"HELP", 0x2F, false},     {u"ADD", 0x6B, false},      {u"SUBTRACT", 0x6D, false},
-      {u"MULTIPLY", 0x6A, false}, {u"DIVIDE", 0x6F, true},    {u"F1", 0x70, false},
-      {u"f9", 0x78, false},       {u"F10", 0x79, false},      {u"F16", 0x7F, false},
+      {u"ENTER", 0x0D, false},   {u"tab", 0x09, false},     {u"Esc", 0x1B, false},
+      {u"DEL", 0x2E, true},      {u"PgDn", 0x22, true},     {u"BREAK", 0x03, true},
+      {u"CAPSLOCK", 0x14, false}, {u"PRTSC", 0x2C, true},   {u"DIVIDE", 0x6F, true},
+      {u"MULTIPLY", 0x6A, false}, {u"F1", 0x70, false},     {u"f9", 0x78, false},
+      {u"F16", 0x7F, false},
   };
   for (const Name& n : names) {
     SCOPED_TRACE(platform::ToUtf8(n.name));
@@ -358,6 +354,40 @@ TEST(KeyString, NamesEveryKey) {
     ASSERT_TRUE(actions);
     ASSERT_EQ(actions->size(), 1u);
     EXPECT_EQ((*actions)[0], (keys::KeyAction{keys::KeyAction::Type::Key, 0, n.vk, n.extended}));
+  }
+}
+
+// Every name the notation knows, grouped by the key it names: each is a key, the names
+// of a group name the same one, and no two groups share a key.
+TEST(KeyString, EveryNameIsAKeyOfItsOwn) {
+  const std::vector<std::vector<std::u16string>> groups = {
+      {u"ENTER"}, {u"TAB"}, {u"ESC", u"ESCAPE"}, {u"BACKSPACE", u"BS", u"BKSP"},
+      {u"DELETE", u"DEL"}, {u"INSERT", u"INS"}, {u"HOME"}, {u"END"}, {u"PGUP"}, {u"PGDN"},
+      {u"UP"}, {u"DOWN"}, {u"LEFT"}, {u"RIGHT"}, {u"BREAK"}, {u"CAPSLOCK"}, {u"NUMLOCK"},
+      {u"SCROLLLOCK"}, {u"PRTSC"}, {u"HELP"}, {u"ADD"}, {u"SUBTRACT"}, {u"MULTIPLY"},
+      {u"DIVIDE"}};
+  std::map<std::uint8_t, std::string> owner;
+  for (const auto& group : groups) {
+    std::optional<keys::KeyAction> first;
+    for (const auto& name : group) {
+      SCOPED_TRACE(platform::ToUtf8(name));
+      const auto actions = keys::ParseKeyString(u"{" + name + u"}");
+      ASSERT_TRUE(actions);
+      ASSERT_EQ(actions->size(), 1u);
+      EXPECT_EQ((*actions)[0].type, keys::KeyAction::Type::Key);
+      if (!first) first = (*actions)[0];
+      EXPECT_EQ((*actions)[0], *first) << "another key than " << platform::ToUtf8(group[0]);
+      EXPECT_FALSE(keys::ParseKeyString(u"{" + name + u"X}")) << "a name with more after it";
+    }
+    const auto [it, fresh] = owner.emplace(first->vk, platform::ToUtf8(group[0]));
+    EXPECT_TRUE(fresh) << platform::ToUtf8(group[0]) << " names the key of " << it->second;
+  }
+  // F1 to F16, one key after the other.
+  for (int n = 1; n <= 16; ++n) {
+    const auto actions = keys::ParseKeyString(u"{F" + platform::FromUtf8(std::to_string(n)) + u"}");
+    ASSERT_TRUE(actions) << n;
+    EXPECT_EQ((*actions)[0].vk, 0x70 + n - 1) << n;
+    EXPECT_EQ(owner.count((*actions)[0].vk), 0u) << "F" << n;
   }
 }
 

@@ -165,6 +165,9 @@ TEST_F(Fade, MovesWhileCountingCostNoTimerCall) {
   EXPECT_EQ(Alpha(), 255);
   loop.Advance(1);
   EXPECT_EQ(Alpha(), 100);
-  // The early tick set the window's timer for the rest, then back to the interval.
-  EXPECT_FALSE(log.Matching("SetTimer(tmrTranslucent,").empty());
+  // The early tick at 5 s set the window's timer for the 3 s left, the tick at 8 s back
+  // to the interval (and the fade's interval again); the fade then stops it.
+  EXPECT_EQ(log.Matching("SetTimer(tmrTranslucent,"),
+            (std::vector<std::string>{"SetTimer(tmrTranslucent,3000)", "SetTimer(tmrTranslucent,5000)",
+                                      "SetTimer(tmrTranslucent,5000)", "SetTimer(tmrTranslucent,0)"}));
 }

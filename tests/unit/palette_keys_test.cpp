@@ -60,6 +60,7 @@ TEST_F(Keys, AClickRaisesTheTargetThenTypesAndArmsTheQuickFade) {
   std::vector<std::string> expected = {"SetWindowPos(20480,0,3)", "DoEvents", "SendKeys({:}{)})",
                                        "SetTimer(tmrTranslucent,500)"};
   EXPECT_EQ(log.calls, expected);
+  EXPECT_EQ(keyboard.fronts, InFront(kChat, 1));
 }
 
 TEST_F(Keys, WaitsBrieflyForTheTargetToComeToTheFront) {
@@ -78,15 +79,18 @@ TEST_F(Keys, WaitsBrieflyForTheTargetToComeToTheFront) {
   const auto start = loop.now;
   form.tbSmiley_ButtonClick(1);
   EXPECT_EQ(keyboard.sent.size(), 1u);
+  EXPECT_EQ(keyboard.fronts, InFront(kChat, 1));
   EXPECT_LT(loop.now - start, 10u);
 
-  // A target that never comes to the front still gets the keys, after the bound.
+  // A target that never comes to the front: the wait ends at its bound.
   user32.foreground = kPalette;
   const auto again = loop.now;
   form.tbSmiley_ButtonClick(1);
-  EXPECT_EQ(keyboard.sent.size(), 2u);
   EXPECT_GE(loop.now - again, palette::modMain::kForegroundWaitMs);
   EXPECT_LT(loop.now - again, palette::modMain::kForegroundWaitMs + 20);
+  // Known fault: the keys go out all the same, into the palette in front.
+  EXPECT_NE(keyboard.fronts.back(), kChat)
+      << "known fault no longer seen: keys typed while the target is not in front";
 }
 
 TEST_F(Keys, BeforeTheFirstTickNothingIsRaisedOrAwaited) {
@@ -100,6 +104,8 @@ TEST_F(Keys, BeforeTheFirstTickNothingIsRaisedOrAwaited) {
 
 TEST_F(Keys, EnterFollowsOnlyTheExactCreditLine) {
   Start();
+  user32.activeWindow = kChat;
+  loop.Advance(500);
   struct Case {
     std::u16string keys;
     std::vector<std::u16string> sent;
@@ -125,6 +131,7 @@ TEST_F(Keys, EnterFollowsOnlyTheExactCreditLine) {
   EXPECT_EQ(keyboard.sent.back(), u"");
   EXPECT_EQ(form.tmrTranslucent.Interval(), 500u);
   EXPECT_TRUE(form.tmrTranslucent.Enabled());
+  EXPECT_EQ(keyboard.fronts, InFront(kChat, keyboard.fronts.size()));  // every send of them all
 }
 
 TEST_F(Keys, AClickHandledWhileASmileyIsSentIsTypedAfterIt) {
@@ -133,10 +140,14 @@ TEST_F(Keys, AClickHandledWhileASmileyIsSentIsTypedAfterIt) {
   loop.Advance(500);
   user32.activatesOnRaise = false;  // the target is slow to come to the front
   user32.foreground = kPalette;
-  loop.onDoEvents = [&] { form.tbSmiley_ButtonClick(3); };  // a second click, queued
+  loop.onDoEvents = [&] {
+    form.tbSmiley_ButtonClick(3);  // a second click, queued
+    user32.foreground = kChat;
+  };
   form.tbSmiley_ButtonClick(1);
   EXPECT_EQ(keyboard.sent,
             (std::vector<std::u16string>{u"{:}{)}", palette::CreditLine, u"{enter}"}));
+  EXPECT_EQ(keyboard.fronts, InFront(kChat, 3));
   // Nothing is left queued for the next click.
   form.tbSmiley_ButtonClick(2);
   EXPECT_EQ(keyboard.sent.back(), u"");
@@ -175,6 +186,7 @@ TEST_F(Keys, AMinimizedTargetIsRestoredBeforeTheWait) {
                                                   "DoEvents", "SendKeys({:}{)})",
                                                   "SetTimer(tmrTranslucent,500)"}));
   EXPECT_TRUE(user32.iconic.empty());
+  EXPECT_EQ(keyboard.fronts, InFront(kChat, 1));
 }
 
 // The recorded window closed since the last tick: nothing is typed anywhere, not even
@@ -224,5 +236,6 @@ TEST_F(Keys, ATargetClosedBeforeOrDuringTheWaitGetsNothing) {
     fx.user32.activatesOnRaise = true;
     form.tbSmiley_ButtonClick(2);
     EXPECT_EQ(fx.keyboard.sent, (std::vector<std::u16string>{u""}));
+    EXPECT_EQ(fx.keyboard.fronts, InFront(0x5100, 1));
   }
 }

@@ -1,6 +1,8 @@
 // The smiley set loader and the key-string escaping.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/PaletteFixture.h"
 #include "palette/modMain.h"
 
@@ -158,7 +160,6 @@ TEST_F(Loader, BrokenSetsAreReportedOnceAndKeepAlignment) {
   EXPECT_EQ(Keys()[1], "{2}");
   EXPECT_EQ(set[1].picture, 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
   EXPECT_EQ(boxes.shown[0].style, platform::mb::IconExclamation);
 }
 
@@ -167,18 +168,15 @@ TEST_F(Loader, ShortConfigurationMakesOnlyCompleteRecords) {
   Load();
   EXPECT_EQ(Keys(), (std::vector<std::string>{"{1}", fakes::U8(palette::CreditLine)}));
   EXPECT_EQ(set.back().picture, 4);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"records for only 1 of 3 pictures"), std::u16string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-TEST_F(Loader, AConfigurationThatCannotBeOpenedSaysWhy) {
+TEST_F(Loader, AConfigurationThatCannotBeOpenedGivesOnlyTheCreditButton) {
   SmileySet({"a.gif", "b.gif"}, "");
   files.files.erase(kIni);
   files.unopenable[kIni] = "is a folder, not a file";
   Load();
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"Configuration.ini is a folder, not a file."),
-            std::u16string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(set.size(), 1u);
 }
 
@@ -192,15 +190,13 @@ TEST_F(Loader, LastRecordMayLackItsEmptyLine) {
 TEST_F(Loader, MissingFolderOrFileStillGivesTheCreditButton) {
   Load();  // no folder at all
   ASSERT_EQ(set.size(), 1u);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"C:\\Apps\\Grinlet\\Smileys\\"), std::u16string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 
   files.folders[kFolder] = {"a.gif", "b.gif"};
   Load();  // folder without Configuration.ini
   EXPECT_EQ(Keys(), (std::vector<std::string>{fakes::U8(palette::CreditLine)}));
   EXPECT_EQ(set[0].picture, 2);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"Configuration.ini"), std::u16string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(Loader, TooLongCodeTypesNothingRatherThanACutCode) {
@@ -211,8 +207,7 @@ TEST_F(Loader, TooLongCodeTypesNothingRatherThanACutCode) {
   EXPECT_EQ(set[0].keys, u"");
   EXPECT_EQ(set[0].tip, u"long");
   EXPECT_EQ(set[1].keys.size(), 98301u);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"a.gif"), std::u16string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 // A big set keeps the palette answering: the work goes to the window in batches, with
@@ -252,8 +247,77 @@ TEST_F(Loader, ManyPicturesAreCappedAt32767) {
   Load();
   EXPECT_EQ(view->pictures.size(), 32767u);
   EXPECT_EQ(set.back().picture, 32767);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].prompt.find(u"32767"), std::u16string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// Each broken set, and the one box it shows, word for word.
+TEST_F(Loader, BrokenSetsTellExactlyWhatIsWrong) {
+  const std::u16string head =
+      u"The smiley set in C:\\Apps\\Grinlet\\Smileys\\ could not be loaded completely.\n\n";
+  const std::string records = "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::u16string text;
+  } cases[] = {
+      {"no folder", [] {}, u"The folder is missing."},
+      {"no Configuration.ini",
+       [this] { files.folders[kFolder] = {"a.gif", "b.gif"}; },
+       u"Configuration.ini is missing."},
+      {"Configuration.ini cannot be opened",
+       [this] {
+         files.folders[kFolder] = {"a.gif", "b.gif", "Configuration.ini"};
+         files.unopenable[kIni] = "is a folder, not a file";
+       },
+       u"Configuration.ini is a folder, not a file."},
+      {"too few records",
+       [this] { SmileySet({"a.gif", "b.gif", "c.gif", "d.gif"}, "1\r\none\r\n\r\n2\r\n"); },
+       u"Configuration.ini has records for only 1 of 3 pictures."},
+      {"an unreadable picture",
+       [&] {
+         SmileySet({"a.gif", "b.gif", "c.gif"}, records);
+         pictures.broken.insert(std::string(kFolder) + "b.gif");
+       },
+       u"1 picture could not be read.\n\nb.gif: it is damaged (0x80004005)"},
+      {"too few records and an unreadable picture",
+       [this] {
+         SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n");
+         pictures.broken.insert(std::string(kFolder) + "a.gif");
+       },
+       u"Configuration.ini has records for only 1 of 2 pictures.\n1 picture could not be read."
+       u"\n\na.gif: it is damaged (0x80004005)"},
+      {"a code of 32768 units",
+       [this] {
+         SmileySet({"a.gif", "b.gif"}, std::string(32768, 'x') + "\r\nlong\r\n\r\n");
+       },
+       u"The code of a.gif is 32768 characters long; at most 32767 can be typed."},
+      // An ANSI line cut this far is skipped undecoded: its length is not known.
+      {"an ANSI code too long to count",
+       [this] {
+         SmileySet({"a.gif", "b.gif"}, "\xe9" + std::string(70000, 'x') + "\r\nlong\r\n\r\n");
+       },
+       u"The code of a.gif is over 32767 characters long; at most 32767 can be typed."},
+      {"32768 pictures",
+       [this] {
+         std::vector<std::string> names;
+         for (int i = 0; i < 32768; ++i) names.push_back("p" + std::to_string(100000 + i) + ".gif");
+         SmileySet(names, "");
+       },
+       u"Configuration.ini has records for only 0 of 32766 pictures.\n\nThe folder holds 32768 "
+       u"pictures; only the first 32767 are used."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.folders.clear();
+    files.files.clear();
+    files.unopenable.clear();
+    pictures.broken.clear();
+    c.make();
+    Load();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(platform::ToUtf8(boxes.shown[0].prompt), platform::ToUtf8(head + c.text));
+    EXPECT_EQ(boxes.shown[0].style, platform::mb::IconExclamation);
+  }
 }
 
 TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {

@@ -106,19 +106,11 @@ TEST(NarrowCopy, ConvertsTextsAndTakesBackWhatTheCodePageHolds) {
   for (std::size_t i = 6; i < 128; ++i) ASSERT_EQ(nid.szTip[i], 0) << i;
 }
 
-// A code page of two bytes a character: a text that does not fit loses whole characters.
-class DoubleByteCodec : public platform::AnsiCodec {
- public:
-  std::u16string Decode(std::string_view bytes) override {
-    return std::u16string(bytes.size() / 2, u'W');
-  }
-  std::string Encode(std::u16string_view text) override { return std::string(text.size() * 2, 'w'); }
-};
-
+// Characters of two bytes each: a text that does not fit loses whole characters.
 TEST(NarrowCopy, LongEncodingStaysNulTerminatedInsideTheField) {
-  DoubleByteCodec codec;
+  fakes::DoubleByteCodec codec;
   tray::NarrowNotifyRecord nid{};
-  tray::SetFixedText(nid.szInfoTitle, 64, std::u16string(63, u'W'));
+  tray::SetFixedText(nid.szInfoTitle, 64, std::u16string(63, u'\u4E41'));
   tray::NotifyIconDataA a = tray::ToNarrowCopy(nid, codec);
   EXPECT_EQ(std::strlen(a.szInfoTitle), 62u);
   EXPECT_EQ(a.dwInfoFlags, 0u);  // nothing written past the field

@@ -74,7 +74,7 @@ TEST_P(TrayPlatformTest, RegistersOnFirstUse) {
 
 TEST_P(TrayPlatformTest, UnloadDeletesTheSameIconOnceEvenWhenTheShellRefused) {
   const Platform& p = GetParam();
-  rig.shell.result = false;
+  rig.shell.otherwise = false;
   rig.Load(p.version);
   rig.form->SetIconHandle(0x777);
   rig.shell.calls.clear();
@@ -161,7 +161,8 @@ TEST_P(TrayPlatformTest, TaskbarCreatedAddsTheIconAgainAsItIsNow) {
 TEST_P(TrayPlatformTest, ARefusedIconIsAddedAgainUntilTheShellTakesIt) {
   const Platform& p = GetParam();
   rig.shell.version = p.version;
-  rig.shell.refuseAdds = 2;
+  // Two tries refused (each an add and the modify after it, and the tip's modify between).
+  rig.shell.answers = {false, false, false, false, false};
   rig.form = rig.factory.Create(rig.owner);
   rig.form->AddMenuItem(u"&Show", u"show", true);
   EXPECT_FALSE(rig.form->HasIcon());
@@ -191,24 +192,32 @@ TEST_P(TrayPlatformTest, ARefusedIconIsAddedAgainUntilTheShellTakesIt) {
 // fail for ever, so the form believes the modify that finds the icon.
 TEST_P(TrayPlatformTest, AnAddThatTimedOutButWorkedIsNotRepeated) {
   const Platform& p = GetParam();
-  rig.shell.timedOutAdds = 1;
-  rig.Load(p.version);
+  rig.shell.answers = {false, true};  // the add "fails", the modify finds the icon
+  rig.shell.version = p.version;
+  rig.form = rig.factory.Create(rig.owner);
+  rig.form->AddMenuItem(u"&Show", u"show", true);
   EXPECT_TRUE(rig.form->HasIcon());
   EXPECT_EQ(rig.windows.timerMs, 0u);
+  std::vector<std::uint32_t> expected = {tray::kNimAdd, tray::kNimModify};
+  if (p.shell5) expected.push_back(tray::kNimSetVersion);
+  EXPECT_EQ(rig.shell.Messages(), expected);
 }
 
 TEST_P(TrayPlatformTest, AnIconLostWithTheShellIsAddedOnceTheNewShellTakesIt) {
   const Platform& p = GetParam();
   rig.Load(p.version);
-  rig.shell.known = false;  // the shell restarted
-  rig.shell.refuseAdds = 1;
+  // The shell restarted and is not ready yet: its first add and the modify after it fail.
+  rig.shell.answers = {false, false};
   rig.windows.TaskbarCreated();
   EXPECT_FALSE(rig.form->HasIcon());
   rig.windows.Tick();
   EXPECT_TRUE(rig.form->HasIcon());
-  EXPECT_TRUE(rig.shell.known);
   rig.form.reset();
-  EXPECT_FALSE(rig.shell.known) << "and removed at the end";
+  using tray::kNimAdd, tray::kNimDelete, tray::kNimModify, tray::kNimSetVersion;
+  std::vector<std::uint32_t> expected = {kNimAdd, kNimModify, kNimAdd};
+  if (p.shell5) expected.push_back(kNimSetVersion);
+  expected.push_back(kNimDelete);  // and removed at the end
+  EXPECT_EQ(rig.shell.Messages(), expected);
 }
 
 TEST_P(TrayPlatformTest, BalloonRecordsItsFieldsOrNothingBeforeShell5) {

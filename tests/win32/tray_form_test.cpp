@@ -5,6 +5,7 @@
 #include "app/TrayForms.h"
 #include "tray/frmSysTray.h"
 #include "tests/support/RecordingTrayOwner.h"
+#include "tests/support/FakeAppInfo.h"
 #include "tests/win32/tray_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ namespace {
 
 using traytest::Call;
 using traytest::RecordingShell;
-using traytest::TestAppInfo;
 
 using Owner = fakes::FakeTrayOwner;
 
@@ -80,7 +80,7 @@ class TrayWine : public testing::Test {
  protected:
   RecordingShell shell;
   win32::Win32TrayWindowFactory windows{GetModuleHandleW(nullptr)};
-  TestAppInfo appInfo;
+  fakes::FakeAppInfo appInfo;
   win32::Win32AnsiCodec codec;
   tray::SysTrayFactory factory{shell, windows, appInfo, codec};
   Owner owner;

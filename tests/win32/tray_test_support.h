@@ -1,7 +1,5 @@
-// Pieces the tray tests under Wine share: the real shell with its calls written down,
-// and program facts without a version block.
+// What the tray tests under Wine share: the real shell with its calls written down.
 #pragma once
-#include "platform/Services.h"
 #include "win32/Win32TrayShell.h"
 
 #include <windows.h>
@@ -36,15 +34,6 @@ class RecordingShell : public tray::Shell {
 
  private:
   win32::Win32TrayShell real_;
-};
-
-class TestAppInfo : public platform::AppInfo {
- public:
-  std::u16string ProductName() override { return u"Grinlet 2.0"; }
-  std::u16string FileDescription() override { return u"Grinlet"; }
-  std::u16string Title() override { return u"Grinlet"; }
-  std::u16string Path() override { return u"C:\\"; }
-  bool PrevInstance() override { return false; }
 };
 
 }  // namespace traytest

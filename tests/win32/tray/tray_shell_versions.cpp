@@ -6,6 +6,8 @@
 #include "win32/Win32TrayShell.h"
 #include "win32/Win32TrayWindow.h"
 #include "tray/frmSysTray.h"
+#include "tests/support/FakeAppInfo.h"
+#include "tests/support/RecordingTrayOwner.h"
 #include "tests/win32/tray_test_support.h"
 
 #include <windows.h>
@@ -33,14 +35,6 @@ const Mode kModes[] = {
 
 using traytest::Call;
 using traytest::RecordingShell;
-using traytest::TestAppInfo;
-
-class Owner : public tray::TrayEvents {
- public:
-  std::string events;
-  void SysTrayMouseDown(std::int32_t b) override { events += "MouseDown" + std::to_string(b) + " "; }
-  void BalloonShow() override { events += "BalloonShow "; }
-};
 
 int failures = 0;
 void Check(bool ok, const char* what) {
@@ -82,9 +76,9 @@ int Child(const Mode& m) {
   }
   RecordingShell shell;
   win32::Win32TrayWindowFactory windows(GetModuleHandleW(nullptr));
-  TestAppInfo appInfo;
+  fakes::FakeAppInfo appInfo;
   win32::Win32AnsiCodec codec;
-  Owner owner;
+  fakes::FakeTrayOwner owner;
   tray::SysTrayFactory factory(shell, windows, appInfo, codec);
   std::shared_ptr<tray::TrayForm> form = factory.Create(owner);
 
@@ -116,7 +110,7 @@ int Child(const Mode& m) {
   PostMessageW(hwnd, WM_MOUSEMOVE, tray::frmSysTray::kIconId, 514);
   PostMessageW(hwnd, WM_MOUSEMOVE, tray::frmSysTray::kIconId, 1026);
   Pump();
-  Check(owner.events == "MouseDown1 BalloonShow ", "callbacks become events");
+  Check(owner.events == std::vector<std::string>{"MouseDown 1", "MouseUp 1", "BalloonShow"}, "callbacks become events");
 
   shell.calls.clear();
   form->Unload();
