@@ -31,6 +31,9 @@ DPI_KEY = r"HKCU\Control Panel\Desktop"  # LogPixels there: the resolution of ne
 
 # Waits poll; these are upper bounds for a slow two-core machine, not expected times.
 TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "10"))
+# The palette's timer that records the foreground window as where smileys go, every
+# 500 ms (its id on the palette window).
+TRACKING_TIMER = 1
 
 
 def _find_tools():
@@ -67,6 +70,26 @@ def wait_for(fn, timeout=TIMEOUT, what="condition", interval=0.1):
         if time.monotonic() > end:
             raise Timeout("timed out after %.1f s waiting for %s" % (timeout, what))
         time.sleep(interval)
+
+
+class known_fault:
+    """Runs the one step that fails because of a fault of the program not fixed yet. Only
+    that failure (an exception of type `expect`) is reported and passes; anything else
+    fails as usual, and so does the step's success: the fault is gone, make it plain."""
+
+    def __init__(self, what, expect=AssertionError):
+        self.what, self.expect = what, expect
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is None:
+            raise AssertionError("known fault no longer seen: %s" % self.what)
+        if issubclass(kind, self.expect):
+            print("  known fault: %s (%s)" % (self.what, value), flush=True)
+            return True
+        return False
 
 
 # --- the Wine session ------------------------------------------------------------------
@@ -425,6 +448,23 @@ class Scenario:
     def workarea(self):
         """work [l,t,r,b], screen [w,h] and dpi [x,y], as a program started now sees them."""
         return probe("workarea")[0]
+
+    # the palette's tracking tick
+    def ticks(self, n=2, timeout=TIMEOUT):
+        """Waits until the palette has taken n more ticks of its tracking timer off its
+        queue (seen by a hook in its thread): when the k-th is taken, the one before has
+        run. For "nothing changes as the palette looks again", without a clock."""
+        r = probe("ticks", TRACKING_TIMER, n, int(timeout * 1000), PALETTE_TITLE)
+        assert r and r[0].get("ok"), "the palette's tracking timer ticked %s of %d times in %.0f s" % (
+            r[0].get("ticks") if r else "none", n, timeout)
+
+    def wait_recorded(self, title=TARGET_TITLE, timeout=TIMEOUT):
+        """Waits until the palette has recorded the window with that title as where the
+        next smiley goes: it is in front, and a whole tick of the palette's tracking timer
+        has run since (the second tick taken proves the first has run)."""
+        wait_for(lambda: (self.foreground() or {}).get("title") == title, timeout,
+                 "%r in front" % title)
+        self.ticks(2, timeout)
 
     # acting
     def activate(self, title):

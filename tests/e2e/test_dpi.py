@@ -16,15 +16,17 @@ from harness import DPI_KEY
 from test_hostile import check_deep_folder_box, constant_gif
 from test_keys import ansi_code_page, ready, type_each, write_set
 
-CLIENT_TWIPS = (4785, 3855)
-BUTTON_TWIPS = (435, 420)
+# dpi: the client area and a button, in pixels, as the product shows them (checked by
+# hand on the screenshots): 4785 x 3855 and 435 x 420 twips, a button never so wide
+# that a row loses its 11th (at 144 dpi 44 would).
+SIZES = {
+    96: ([319, 257], [29, 28]),
+    120: ([399, 321], [36, 35]),
+    144: ([479, 386], [43, 42]),
+    192: ([638, 514], [58, 56]),
+}
 PER_ROW = 11
 PARK = (1000, 10)  # no button hot under the mouse
-
-
-def muldiv(a, b, c):
-    """MulDiv for positive numbers: the product divided, rounded half up."""
-    return (a * b + c // 2) // c
 
 
 @contextlib.contextmanager
@@ -59,7 +61,7 @@ def test_palette_at_each_dpi(s):
     # A square that fills its 22 x 22 pixels: its margins in the button show the centring.
     with open(os.path.join(s.smileys, sorted(s.pictures())[0]), "wb") as f:
         f.write(constant_gif(22, 22))
-    for dpi in (96, 120, 144, 192):
+    for dpi in sorted(SIZES):
         with log_pixels(dpi):
             area = s.workarea()
             assert area["dpi"] == [dpi, dpi], ("LogPixels did not take", area)
@@ -67,9 +69,7 @@ def test_palette_at_each_dpi(s):
             proc = s.start_grinlet()
             w = s.window()
             bar = s.toolbar()
-            client = [muldiv(CLIENT_TWIPS[0], dpi, 1440), muldiv(CLIENT_TWIPS[1], dpi, 1440)]
-            button = [min(muldiv(BUTTON_TWIPS[0], dpi, 1440), client[0] // PER_ROW),
-                      muldiv(BUTTON_TWIPS[1], dpi, 1440)]
+            client, button = SIZES[dpi]
             l, t, r, b = w["rect"]
             wl, wt, wr, wb = area["work"]
             if w["client"] != client:

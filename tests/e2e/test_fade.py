@@ -74,11 +74,12 @@ def test_fade(s):
     # After a smiley click the fade comes half a second after the last move: moves
     # 0.2 s apart keep it opaque, and once they stop it fades long before 5 s.
     target = s.start_target()
-    time.sleep(1)  # the palette records the foreground every 500 ms
+    s.wait_recorded(target.title)
     s.click_rect(s.toolbar()["buttons"][0]["rect"])
-    target.wait_text(":)")
+    # The mover at once: the short fade is due half a second after the click.
     mover = subprocess.Popen(["bash", "-c", "for i in $(seq 10); do xdotool mousemove %d %d; sleep 0.1;"
                               " xdotool mousemove %d %d; sleep 0.1; done" % (a + b)])
+    target.wait_text(":)")
     while mover.poll() is None:
         assert s.window()["alpha"] == OPAQUE, "faded while the mouse was moving"
     still = time.monotonic()

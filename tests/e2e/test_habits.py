@@ -11,10 +11,10 @@ import test_menu as menu
 import test_tray as tray
 from harness import PALETTE_TITLE, TARGET_TITLE
 
-TICK = 0.7  # the palette records the foreground window every 500 ms
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
 OWNER_CLASS = "GrinletOwner"
 ENTER = 0x0D
+TRANSLUCENT = 100
 # The modifiers themselves, and the unassigned key tapped while Alt is down so that its
 # release is no lone Alt tap (which would open the target's menu bar).
 NOT_TYPED = {0x10, 0x11, 0x12, 0x5B, 0x5C, 0xE8}
@@ -56,7 +56,7 @@ def test_always_on_top_off_stays_off(s):
         tray.hidden_in_tray(s, proc, restore.__name__)
         restore(s)
         tray.restored(s, "back by " + restore.__name__, topmost=False)
-        time.sleep(TICK)
+        s.ticks()
         assert not s.window()["topmost"], "topmost again after " + restore.__name__
 
 
@@ -64,26 +64,26 @@ def test_smiley_after_tray_menu_and_about_box(s):
     code = first_code(s)
     proc = tray.start_steady(s)
     target = s.start_target()
-    time.sleep(TICK)
+    s.wait_recorded(target.title)
     expected = ""
     for what in ("menu", "about"):
         tray.close_box(s)
         tray.hidden_in_tray(s, proc, what)
         if what == "menu":
             m = tray.open_menu(s)  # the tray form's window is in front while it is open
-            time.sleep(4 * TICK)
+            s.ticks(4)
             l, t, r, b = m["rect"]
             s.click((l + r) // 2, t + tray.ITEM_OFFSET["show"])
             s.wait_no_menu()
         else:
             tray.pick(s, "about")
             box = s.msgbox(harness.APP_TITLE)
-            time.sleep(4 * TICK)
+            s.ticks(4)
             s.press(box, "OK")
             s.wait_no_window(harness.APP_TITLE)
             tray.menu_show(s)
         tray.restored(s, "after the " + what)
-        time.sleep(TICK)
+        s.ticks()
         s.click_rect(buttons(s)[0])
         expected += code
         target.wait_text(expected)
@@ -93,11 +93,11 @@ def test_minimized_target_is_restored(s):
     code = first_code(s)
     s.start_grinlet()
     target = s.start_target()
-    time.sleep(TICK)
+    s.wait_recorded(target.title)
     focus_palette(s)
     s.minimize(TARGET_TITLE)
     assert s.window(TARGET_TITLE)["iconic"]
-    time.sleep(TICK)
+    s.ticks()
     s.click_rect(buttons(s)[0])
     target.wait_text(code)
     w = s.window(TARGET_TITLE)
@@ -111,7 +111,7 @@ def test_held_keys_change_nothing(s):
     s.start_grinlet()
     for key in ("shift", "ctrl", "alt"):
         target = s.start_target("Grinlet Chat " + key)
-        time.sleep(TICK)
+        s.wait_recorded(target.title)
         rects = buttons(s)
         s.keydown(key)
         try:
@@ -172,20 +172,22 @@ def test_closed_target_gets_nothing(s):
     for round in range(4):
         title = "Grinlet Chat A%d" % round
         chat = s.start_target(title, CHAT_A)
-        time.sleep(TICK)
+        s.wait_recorded(title)
         focus_palette(s)
         s.close(title)
         s.wait_no_window(title)
         time.sleep(0.1)
         before = len(keylog.events())
         s.click_rect(buttons(s)[0])
-        time.sleep(1.0)
+        # The click landed: the short fade after a smiley click comes, long before the
+        # idle one, and after whatever the click typed.
+        harness.wait_for(lambda: s.window()["alpha"] == TRANSLUCENT, 3, "the short fade after the click")
         assert chat.text() == "", (round, chat.text())
         assert other.text() == "", (round, "the other chat window got %r" % other.text())
         assert not keylog.injected(before), (round, "keys typed somewhere", keylog.injected(before))
     # The other window, once recorded, gets its smiley.
     other.activate()
-    time.sleep(TICK)
+    s.wait_recorded(other.title)
     before = len(keylog.events())
     s.click_rect(buttons(s)[0])
     other.wait_text(code)

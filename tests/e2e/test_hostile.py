@@ -19,16 +19,8 @@ from test_menu import check_marks, label_end, open_menu
 
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
 TRAY_FORM_TITLE = "Sys Tray Interface"
-TICK = 0.7  # the palette records the foreground window every 500 ms
 SLOW = 60   # bound for the loads of large inputs
 PARK = (900, 150)  # clear of the palette, the target and the boxes
-
-
-def known_fault(ok, what):
-    """A fault of the program that is known and reported: noted, not failed. Once it is
-    fixed the note says so, and the check should become a plain assert."""
-    print("  %s known fault: %s" % ("XPASS (fixed? make it an assert)" if ok else "XFAIL", what),
-          flush=True)
 
 
 # --- fixtures ------------------------------------------------------------------------------
@@ -166,14 +158,24 @@ def answers(s):
     return s.toolbar()
 
 
-def check_box(s, box, fragments, label):
-    """The problem box: caption, what it names, one OK button, inside the screen."""
+def problem_text(s, told):
+    """The whole text of the problem box that tells `told` about this scenario's set."""
+    folder = harness.winpath(s.smileys) + "\\"
+    assert len(folder) <= 70, "a folder this long is shortened in the box: %s" % folder
+    return "The smiley set in %s could not be loaded completely.\n\n%s" % (folder, told)
+
+
+def check_box(s, box, fragments, label, told=None):
+    """The problem box: caption, what it names (the fragments, or told word for word),
+    one OK button, inside the screen."""
     wrong = []
     if box["caption"] != APP_TITLE:
         wrong.append("caption %r" % box["caption"])
     missing = [f for f in fragments if f not in box["text"]]
     if missing:
         wrong.append("box text lacks %s: %r" % (missing, box["text"]))
+    if told is not None and box["text"] != problem_text(s, told):
+        wrong.append("box text %r, expected %r" % (box["text"], problem_text(s, told)))
     if [b["text"].replace("&", "") for b in box["buttons"]] != ["OK"]:
         wrong.append("buttons %s" % [b["text"] for b in box["buttons"]])
     wrong += off_screen(s, box)
@@ -182,9 +184,9 @@ def check_box(s, box, fragments, label):
 
 
 class Case:
-    """make(s) breaks the set; box: the fragments the box must hold (None: no box, ANY_BOX:
-    either); buttons: the toolbar's count; typed: (button from 0, its text) clicked in turn;
-    known: a known fault of the program that makes the case fail."""
+    """make(s) breaks the set; box: what the box tells after its first line, word for word
+    (None: no box, ANY_BOX: either); buttons: the toolbar's count; typed: (button from 0,
+    its text) clicked in turn; known: a known fault of the program that makes the case fail."""
 
     def __init__(self, name, make, box=None, buttons=34, typed=(), known=None, timeout=harness.TIMEOUT):
         self.name, self.make, self.box, self.buttons = name, make, box, buttons
@@ -203,13 +205,15 @@ def run_case(s, case, target):
             if case.box is None:
                 wrong.append("unexpected box: %r" % seen["text"])
             else:
-                fragments = [] if case.box == ANY_BOX else case.box
-                wrong += check_box(s, seen, fragments, case.name)
+                told = None if case.box == ANY_BOX else case.box
+                wrong += check_box(s, seen, [], case.name, told)
                 if case.box == ANY_BOX and not any(
                         n in seen["text"] for n in ("Configuration.ini", ".gif", "Smileys")):
                     wrong.append("the box names no file: %r" % seen["text"])
             s.press(seen, "OK")
-            s.wait_window(PALETTE_TITLE)
+            w = s.wait_window(PALETTE_TITLE)
+            if w["client"] != [319, 257]:
+                wrong.append("after the box the palette's client is %s" % w["client"])
         elif case.box not in (None, ANY_BOX):
             wrong.append("no box; expected one with %s" % case.box)
         if any(b["found"] for b in harness.probe("msgbox", APP_TITLE)):
@@ -221,7 +225,7 @@ def run_case(s, case, target):
             wrong.append("the start wrote %s" % s.reg_listing())
         if case.typed and not wrong:
             target.activate()
-            time.sleep(TICK)
+            s.wait_recorded(target.title)
             sent, expected = target.text(), ""
             for k, text in case.typed:
                 s.click_rect(bar["buttons"][k]["rect"])
@@ -245,6 +249,17 @@ def run_case(s, case, target):
     return wrong, told, peak
 
 
+def verdict(name, wrong, known=None):
+    """The failures of one row: what went wrong, or, for a row with a known fault of the
+    program, its passing (the fault is gone: make the row plain)."""
+    if known:
+        if not wrong:
+            return ["%s: known fault no longer seen: %s" % (name, known)]
+        print("  known fault: %s: %s" % (name, known), flush=True)
+        return []
+    return ["%s: %s" % (name, "; ".join(wrong))] if wrong else []
+
+
 def run_table(s, cases):
     s.move(*PARK)
     target = s.start_target()
@@ -258,10 +273,7 @@ def run_table(s, cases):
         print("  %-20s %4.1f s %4.0f MB  %s | %s" % (
             case.name, time.monotonic() - start, peak, "; ".join(wrong) if wrong else "ok",
             "box: " + told if told is not None else "no box"), flush=True)
-        if case.known:
-            known_fault(not wrong, "%s: %s" % (case.name, case.known))
-        elif wrong:
-            failed.append("%s: %s" % (case.name, "; ".join(wrong)))
+        failed += verdict(case.name, wrong, case.known)
     assert not failed, "\n".join(failed)
 
 
@@ -286,6 +298,10 @@ def empty_ini(s):
 
 def fewer_records(s):
     write(ini_path(s), ini_text(records(s)[:5]).encode())
+
+
+def fewer_records_and_a_line(s):
+    write(ini_path(s), (ini_text(records(s)[:5]) + ":-)").encode())
 
 
 def more_records(s):
@@ -333,6 +349,10 @@ def third_gif(content):
     return make
 
 
+def garbage_after_header(path):
+    return b"GIF89a" + bytes(range(256)) * 2
+
+
 def truncated(path):
     with open(path, "rb") as f:
         return f.read(40)
@@ -364,23 +384,34 @@ def folder_named_gif(s):
 
 def set_cases():
     smile, sad, wink, grin = ":)", ":(", ";)", ":D"
+    missing, folder = "Configuration.ini is missing.", "Configuration.ini is a folder, not a file."
+    too_long = "The code of 01_smile.gif is %d characters long; at most 32767 can be typed."
+    only = "Configuration.ini has records for only %d of %d pictures."
+    unreadable = "1 picture could not be read.\n\n%s"
     return [
-        Case("no_folder", no_folder, ["Smileys", "missing"], 1, [(0, CREDIT_TYPED)]),
-        Case("empty_folder", empty_folder, ["Configuration.ini is missing"], 1),
-        Case("no_ini", no_ini, ["Configuration.ini is missing"], 1, [(0, CREDIT_TYPED)]),
-        Case("empty_ini", empty_ini, ["Configuration.ini", "only 0 of 33"], 1),
-        Case("fewer_records", fewer_records, ["Configuration.ini", "only 5 of 33"], 6,
+        Case("no_folder", no_folder, "The folder is missing.", 1, [(0, CREDIT_TYPED)]),
+        Case("empty_folder", empty_folder, missing, 1),
+        Case("no_ini", no_ini, missing, 1, [(0, CREDIT_TYPED)]),
+        Case("empty_ini", empty_ini, only % (0, 33), 1),
+        Case("fewer_records", fewer_records, only % (5, 33), 6,
              [(0, smile), (4, ":-P"), (5, CREDIT_TYPED)]),
+        # A code line without its description is no record.
+        Case("fewer_records_and_a_line", fewer_records_and_a_line, only % (5, 33), 6,
+             [(4, ":-P"), (5, CREDIT_TYPED)]),
         Case("more_records", more_records, None, 11, [(0, smile), (9, "B-)"), (10, CREDIT_TYPED)]),
-        Case("code_32768", code_line(32768), ["01_smile.gif", "32768 characters"], 34, [(0, ""), (1, sad)]),
-        Case("code_1mb", code_line(1 << 20), ["01_smile.gif", "1048576 characters"], 34, [(0, ""), (1, sad)]),
-        Case("garbage_ini_3kb", garbage_ini(3000), ["Configuration.ini"], None),
+        Case("code_32768", code_line(32768), too_long % 32768, 34, [(0, ""), (1, sad)]),
+        Case("code_1mb", code_line(1 << 20), too_long % (1 << 20), 34, [(0, ""), (1, sad)]),
+        Case("garbage_ini_3kb", garbage_ini(3000), only % (9, 33), None),
         Case("garbage_ini_1mb", garbage_ini(1 << 20), ANY_BOX, None),
         Case("utf16_odd_length", utf16_odd_length, None, 34, [(0, "\u00e9:)"), (32, ":-?")]),
         Case("utf8_invalid", utf8_invalid, None, 34, [(0, "\ufffd:)\ufffd"), (1, sad)]),
-        Case("ini_is_folder", ini_folder, ["Configuration.ini", "folder"], 1),
-        Case("gif_empty", third_gif(b""), ["03_wink.gif"], 34, [(2, wink), (3, grin)]),
-        Case("gif_truncated", third_gif(truncated), ["03_wink.gif"], 34, [(2, wink), (3, grin)]),
+        Case("ini_is_folder", ini_folder, folder, 1),
+        Case("gif_empty", third_gif(b""), unreadable % "03_wink.gif: it is not a picture (0x88982F50)", 34,
+             [(2, wink), (3, grin)]),
+        Case("gif_truncated", third_gif(truncated), unreadable % "03_wink.gif: it is damaged", 34,
+             [(2, wink), (3, grin)]),
+        Case("gif_garbage", third_gif(garbage_after_header), unreadable % "03_wink.gif: it is damaged", 34,
+             [(2, wink), (3, grin)]),
         Case("gif_is_png", third_gif(png_inside), ANY_BOX, 34, [(2, wink), (3, grin)]),
         Case("gif_1x1", third_gif(one_pixel), None, 34, [(2, wink)]),
         # Decoded a row at a time and fitted on the way: large pictures need no more memory.
@@ -389,11 +420,11 @@ def set_cases():
         Case("gif_16000x16000", third_gif(constant_gif(16000, 16000)), None, 34,
              [(2, wink)], timeout=SLOW),
         # Beyond any picture's size: told as such, not decoded.
-        Case("gif_20000x20000", third_gif(constant_gif(20000, 20000)), ["03_wink.gif: it is too large"], 34,
-             [(2, wink)], timeout=SLOW),
+        Case("gif_20000x20000", third_gif(constant_gif(20000, 20000)), unreadable % "03_wink.gif: it is too large",
+             34, [(2, wink)], timeout=SLOW),
         Case("gif_297_frames", third_gif(animated), None, 34, [(2, wink), (3, grin)]),
         # Four characters end in ".gif": a picture, the first by name, with the first record.
-        Case("named_.gif", named_dot_gif, [".gif: ", "1 picture could not be read", "only 33 of 34"],
+        Case("named_.gif", named_dot_gif, (only % (33, 34)) + "\n" + unreadable % ".gif: it is not a picture (0x88982F50)",
              34, [(0, smile), (1, sad), (33, CREDIT_TYPED)]),
         Case("folders_named_.gif", folder_named_gif, None, 34, [(0, smile), (33, CREDIT_TYPED)]),
     ]
@@ -469,10 +500,7 @@ def test_stored_option_types(s):
         finally:
             s.stop_grinlet(proc)
         print("  %-26s %s" % (what, "; ".join(wrong) if wrong else "ok"), flush=True)
-        if known:
-            known_fault(not wrong, known[0])
-        elif wrong:
-            failed.append("%s: %s" % (what, "; ".join(wrong)))
+        failed += verdict(what, wrong, known[0] if known else None)
     assert not failed, "\n".join(failed)
 
 
@@ -487,8 +515,7 @@ def test_events_while_loading(s):
     n = 20000  # several seconds of loading: room for a close and a second start
     make_set(s, n)
     s.move(*PARK)
-    target = s.start_target()
-    time.sleep(TICK)
+    target = s.start_target()  # in front as the program starts: its first tick records it
     proc = s.start(s.exe)
     hidden = harness.wait_for(lambda: s.window(), what="the palette window, hidden while it loads")
     assert not hidden["visible"]
@@ -534,7 +561,7 @@ def test_events_while_loading(s):
     bar = s.toolbar()
     assert bar["count"] == shown
     target.activate()
-    time.sleep(TICK)
+    s.wait_recorded(target.title)
     s.click_rect(bar["buttons"][0]["rect"])
     target.wait_text("c1")
 
@@ -591,7 +618,8 @@ def test_700mb_ini(s):
             kind, box = harness.wait_for(lambda: _quiet(seen), SLOW, "the box of the 700 MB file")
             took = time.monotonic() - start
             assert kind == "box", "no box for a 700 MB line"
-            wrong = check_box(s, box, ["Configuration.ini", "only 0 of 33"], "box")
+            wrong = check_box(s, box, [], "box",
+                              told="Configuration.ini has records for only 0 of 33 pictures.")
             peak = max(peak, proc.memory().get("VmHWM", 0))
             print("  %s: box after %.1f s, VmHWM %.0f MB" % ("UTF-8" if mark else "ANSI", took, peak),
                   flush=True)

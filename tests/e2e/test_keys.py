@@ -4,13 +4,11 @@ encoded; the credit button types the credit line and Enter."""
 import os
 import shutil
 import subprocess
-import time
 
 import harness
 from harness import TARGET_TITLE
 
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
-TICK = 0.7  # the palette records the foreground window every 500 ms
 
 
 def ini_records(path):
@@ -49,7 +47,7 @@ def ready(s):
     (grinlet, target, button rects)."""
     proc = s.start_grinlet()
     target = s.start_target()
-    time.sleep(TICK)
+    s.wait_recorded(target.title)
     return proc, target, [b["rect"] for b in s.toolbar()["buttons"]]
 
 
@@ -170,7 +168,7 @@ def test_click_before_target_seen(s):
     rects = [b["rect"] for b in s.toolbar()["buttons"]]
     s.click_rect(rects[0])
     target.activate()
-    time.sleep(TICK)
+    s.wait_recorded(target.title)
     s.click_rect(rects[1])
     target.wait_text(":(")
 

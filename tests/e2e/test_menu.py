@@ -14,6 +14,8 @@ ROFL = "rolling on the floor laughing until the tears come out"
 PARK = (900, 150)
 MENU_ITEMS = ("Transparency", "Always On Top", "Exit")
 SEPARATOR_H = 9
+# Long enough for a mouse move to have changed the label, were it going to.
+SETTLE = 0.5
 
 
 def label(s):
@@ -98,18 +100,23 @@ def test_hover(s):
         ((bw // 2, bh + bh // 2), ROFL[:50], "the 12th button, a long description cut"),
         ((0, bh + bh // 2), "in love", "x = 0 on the second row names the row above's last"),
         ((bw // 2, 3 * bh + bh // 2), CREDIT_LINE[:50], "the credit button"),
-        ((bw + bw // 2, 3 * bh + bh // 2), CREDIT_LINE[:50], "past the last button: unchanged"),
+        ((bw // 2, 2 * bh + bh // 2), "worried", "the button above it"),
+        ((bw + bw // 2, 3 * bh + bh // 2), "worried", "past the last button: unchanged"),
     ]
     for (x, y), expected, why in cases:
         s.move(ox + x, oy + y)
+        if "unchanged" in why:
+            time.sleep(SETTLE)  # long enough for the move to have changed it
+            assert label(s) == expected, "%s: label %r, expected %r" % (why, label(s), expected)
+            continue
         try:
             wait_for(lambda: label(s) == expected, 3, why)
         except harness.Timeout:
             raise AssertionError("%s: label %r, expected %r" % (why, label(s), expected))
     # The label keeps what it shows once the mouse leaves the toolbar.
     s.move(*bare_point(s))
-    time.sleep(0.5)
-    assert label(s) == CREDIT_LINE[:50], label(s)
+    time.sleep(SETTLE)
+    assert label(s) == "worried", label(s)
 
     # The toolbar's own tooltip shows the long description whole.
     s.move(*centre(bar["buttons"][11]["rect"]))

@@ -1,7 +1,5 @@
-"""Start-up of grinlet.exe: the palette as it first appears, the stored options, the
-second instance and a broken smiley set."""
-import os
-
+"""Start-up of grinlet.exe: the palette as it first appears, the stored options and the
+second instance. Broken smiley sets: test_hostile.py."""
 import harness
 from harness import PALETTE_TITLE, APP_TITLE
 
@@ -89,50 +87,6 @@ def test_second_instance(s):
     assert first.alive()
     after = s.window()
     assert after["hwnd"] == before["hwnd"] and after["visible"], after
-
-
-def _remove_ini(s):
-    os.remove(os.path.join(s.smileys, "Configuration.ini"))
-    return "Configuration.ini"
-
-
-def _corrupt_gif(s):
-    name = sorted(s.pictures())[2]
-    with open(os.path.join(s.smileys, name), "wb") as f:
-        f.write(b"GIF89a" + bytes(range(256)) * 2)
-    return name
-
-
-def _too_few_records(s):
-    ini = os.path.join(s.smileys, "Configuration.ini")
-    with open(ini, "rb") as f:
-        lines = f.read().split(b"\r\n")
-    with open(ini, "wb") as f:
-        f.write(b"\r\n".join(lines[:3 * 5 + 1]))  # five records and a stray line
-    return "Configuration.ini"
-
-
-def _no_folder(s):
-    import shutil
-    shutil.rmtree(s.smileys)
-    return "Smileys"
-
-
-def test_broken_smiley_set(s):
-    for breakage in (_remove_ini, _corrupt_gif, _too_few_records, _no_folder):
-        case = breakage.__name__
-        s.reset_app()
-        name = breakage(s)
-        proc = s.start(s.exe)
-        box = s.msgbox(APP_TITLE)
-        assert name in box["text"], (case, box["text"])
-        assert [b["text"] for b in box["buttons"]] == ["OK"], (case, box["buttons"])
-        s.screenshot(case.strip("_"))
-        s.press(box, "OK")
-        w = s.wait_window(PALETTE_TITLE)
-        assert w["client"] == [319, 257], case
-        assert s.toolbar()["count"] >= 1, (case, "the credit button at least")
-        s.stop_grinlet(proc)
 
 
 if __name__ == "__main__":

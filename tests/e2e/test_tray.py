@@ -87,11 +87,6 @@ def double_left(s):
     s.click(x, y, button=1, repeat=2)
 
 
-def double_right(s):
-    x, y = the_icon(s)
-    s.click(x, y, button=3, repeat=2)
-
-
 def menu_show(s):
     pick(s, "show")
 
@@ -138,25 +133,6 @@ def thick_share(rows):
                 runs.append(n)
                 n = 0
     return sum(1 for n in runs if n >= 2) / len(runs) if runs else 0
-
-
-class known_fault:
-    """Runs a block that fails because of a fault of the program that is not fixed yet:
-    its failure is reported and passes, its success fails (the fault is gone, drop this)."""
-
-    def __init__(self, what):
-        self.what = what
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, value, tb):
-        if kind is None:
-            raise AssertionError("known fault no longer seen: %s" % self.what)
-        if issubclass(kind, AssertionError):
-            print("  known fault: %s (%s)" % (self.what, value), flush=True)
-            return True
-        return False
 
 
 # --- scenarios -------------------------------------------------------------------------
@@ -242,13 +218,17 @@ def test_right_double_click(s):
     # window that opens no menu) and the menu stays open instead of the palette coming back.
     proc = start_steady(s)
     close_box(s)
-    hidden_in_tray(s, proc, "close box")
-    with known_fault("a right double click opens the menu instead of restoring"):
-        double_right(s)
-        try:
-            restored(s, "right double click", timeout=3)
-        except harness.Timeout as e:
-            raise AssertionError(str(e))
+    x, y = hidden_in_tray(s, proc, "close box")
+    s.click(x, y, button=3, repeat=2)
+    with harness.known_fault("a right double click opens the menu instead of restoring",
+                             harness.Timeout):
+        s.wait_window(timeout=3)
+    # What the fault leaves: the menu open, still in the tray. Once the fault is fixed,
+    # the palette's look after the restore is checked by restored().
+    s.menu()
+    s.click(300, 150)  # the desktop: the menu closes, nothing chosen
+    s.wait_no_menu()
+    hidden_in_tray(s, proc, "after the right double click")
 
 
 def test_close_while_in_tray(s):

@@ -9,6 +9,7 @@
 
 #include "keys/KeySender.h"
 #include "platform/Types.h"
+#include "tests/win32/pump.h"
 #include "win32/Win32KeyInjector.h"
 
 namespace {
@@ -39,11 +40,9 @@ class KeyTarget : public ::testing::Test {
     edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN,
                             0, 0, 380, 150, frame_, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(frame_ && edit_);
-    SetForegroundWindow(frame_);
-    SetFocus(edit_);
     // The raise takes effect a moment later; typing before it loses keys.
-    for (int i = 0; i < 200 && GetForegroundWindow() != frame_; ++i) Pump(10);
-    ASSERT_EQ(GetForegroundWindow(), frame_);
+    ASSERT_TRUE(win32_test::BringToFront(frame_));
+    SetFocus(edit_);
     ASSERT_EQ(GetFocus(), edit_);
   }
 
@@ -60,16 +59,27 @@ class KeyTarget : public ::testing::Test {
     }
   }
 
-  // Waits until the text stops changing and returns it.
+  // What the keys sent so far typed: a marker typed at the end of the text after them
+  // is waited for (at most 5 s), so that no key still on its way is missed and a slow
+  // machine's pause is not taken for the end. Returns the text without the marker.
   std::u16string Arrived() {
-    std::u16string last = TextOf(edit_);
-    for (int quiet = 0, i = 0; quiet < 10 && i < 500; ++i) {
+    constexpr char16_t kMarker = u'\u00A7';
+    Win32KeyInjector marker;
+    const bool sent = marker.Send({{VK_CONTROL, 0, false, false, false},
+                                   {VK_END, 0, false, false, true},
+                                   {VK_END, 0, false, true, true},
+                                   {VK_CONTROL, 0, false, true, false},
+                                   {0, kMarker, true, false, false},
+                                   {0, kMarker, true, true, false}});
+    EXPECT_TRUE(sent) << "the marker was refused";
+    std::u16string text = TextOf(edit_);
+    for (int i = 0; i < 500 && (text.empty() || text.back() != kMarker); ++i) {
       Pump(10);
-      const std::u16string now = TextOf(edit_);
-      quiet = now == last ? quiet + 1 : 0;
-      last = now;
+      text = TextOf(edit_);
     }
-    return last;
+    EXPECT_FALSE(text.empty() || text.back() != kMarker) << "the marker never arrived";
+    if (!text.empty() && text.back() == kMarker) text.pop_back();
+    return text;
   }
 
   // No modifier may stay down, in the thread's view or the system's.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "palette/PaletteView.h"
+#include "tests/win32/pump.h"
 #include "win32/Win32Label.h"
 #include "win32/Win32PaletteView.h"
 
@@ -87,26 +88,8 @@ class RecordingEvents : public palette::PaletteEvents {
   }
 };
 
-// Dispatches messages for about ms milliseconds, or until done() holds. A WM_QUIT left
-// by a destroyed palette is dropped; the result tells whether one was.
-inline bool Pump(DWORD ms, const std::function<bool()>& done = nullptr) {
-  const DWORD start = GetTickCount();
-  bool quit = false;
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit = true;
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done && done()) return quit;
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-  return quit;
-}
+using win32_test::BringToFront;
+using win32_test::Pump;
 
 inline bool TakeQuit() {
   MSG msg;
@@ -136,6 +119,29 @@ inline std::vector<palette::SmileyButton> Buttons(int n) {
     out.push_back({std::u16string(tip.begin(), tip.end()), 0});
   }
   return out;
+}
+
+// The palette's sizes in pixels at each resolution the tests run at, as the product
+// shows them (checked by hand on screenshots): the client area, the label's place in
+// it, a button, and the client origin where the screen has room for the designed place.
+struct DpiRow {
+  int dpi;
+  SIZE client;
+  RECT label;
+  SIZE button;
+  POINT origin;
+};
+inline const DpiRow* DpiRowFor(int dpi) {
+  static const DpiRow rows[] = {
+      {96, {319, 257}, {14, 232, 303, 249}, {29, 28}, {403, 289}},
+      {120, {399, 321}, {18, 290, 379, 311}, {36, 35}, {504, 361}},
+      // A button of 44 would push the 11th off the row.
+      {144, {479, 386}, {21, 348, 455, 374}, {43, 42}, {605, 434}},
+      {192, {638, 514}, {28, 464, 606, 498}, {58, 56}, {806, 578}},
+  };
+  for (const DpiRow& row : rows)
+    if (row.dpi == dpi) return &row;
+  return nullptr;
 }
 
 class PaletteViewTest : public ::testing::Test {
@@ -183,8 +189,13 @@ class PaletteViewTest : public ::testing::Test {
   HIMAGELIST ImageList() const {
     return reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
   }
-  int Px(int twips) const { return MulDiv(twips, dpiX, 1440); }
-  int Py(int twips) const { return MulDiv(twips, dpiY, 1440); }
+  // The sizes at this run's resolution; the test fails at one without a row.
+  const DpiRow& Row() const {
+    const DpiRow* row = DpiRowFor(dpiX);
+    EXPECT_TRUE(row && dpiX == dpiY) << "no sizes written down for " << dpiX << "x" << dpiY << " dpi";
+    static const DpiRow none{};
+    return row ? *row : none;
+  }
 
   RecordingEvents events;
   std::unique_ptr<palette::PaletteViewFactory> factory;

@@ -37,20 +37,17 @@ TEST_F(PaletteViewTest, IsAHiddenFixedToolWindowOutOfTheTaskbar) {
 }
 
 TEST_F(PaletteViewTest, ClientAreaAndControlsSitAtTheirTwipPlaces) {
+  const DpiRow& row = Row();
   const SIZE client = ClientSize(hwnd);
-  EXPECT_EQ(client.cx, Px(4785));
-  EXPECT_EQ(client.cy, Py(3855));
-  if (dpiX == 96 && dpiY == 96) {
-    EXPECT_EQ(client.cx, 319);
-    EXPECT_EQ(client.cy, 257);
-  }
+  EXPECT_EQ(client.cx, row.client.cx);
+  EXPECT_EQ(client.cy, row.client.cy);
   // The designed place where the window fits on the screen, else just inside it.
   POINT origin = {0, 0};
   ClientToScreen(hwnd, &origin);
   RECT window, work;
   GetWindowRect(hwnd, &window);
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int dx = origin.x - Px(6045), dy = origin.y - Py(4335);
+  const int dx = origin.x - row.origin.x, dy = origin.y - row.origin.y;
   EXPECT_TRUE(dx == 0 || window.right == work.right) << dx;
   EXPECT_TRUE(dy == 0 || window.bottom == work.bottom) << dy;
   EXPECT_LE(dx, 0);
@@ -67,10 +64,10 @@ TEST_F(PaletteViewTest, ClientAreaAndControlsSitAtTheirTwipPlaces) {
   RECT rc;
   GetWindowRect(label, &rc);
   MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
-  EXPECT_EQ(rc.left, Px(210));
-  EXPECT_EQ(rc.top, Py(3480));
-  EXPECT_EQ(rc.right, Px(210 + 4335));
-  EXPECT_EQ(rc.bottom, Py(3480 + 255));
+  EXPECT_EQ(rc.left, row.label.left);
+  EXPECT_EQ(rc.top, row.label.top);
+  EXPECT_EQ(rc.right, row.label.right);
+  EXPECT_EQ(rc.bottom, row.label.bottom);
 
   GetWindowRect(toolbar, &rc);
   MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rc), 2);
@@ -170,25 +167,39 @@ TEST_F(PaletteViewTest, TimersTickOnlyWhileSet) {
   EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 0);
 
   palette->SetTimer(palette::PaletteTimer::Form, 0);
-  palette->SetTimer(palette::PaletteTimer::Translucent, 60);
-  Pump(100);  // a tick already queued may still arrive
+  Pump(0);  // a tick already queued may still arrive
   events.calls.clear();
+  palette->SetTimer(palette::PaletteTimer::Translucent, 60);
   Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > 0; });
   EXPECT_GE(events.Count("tmrTranslucent_Tick"), 1);
   EXPECT_EQ(events.Count("tmrForm_Tick"), 0);
 }
 
 TEST_F(PaletteViewTest, SettingARunningTimerAgainStartsItsCountdownFromZero) {
-  palette->SetTimer(palette::PaletteTimer::Translucent, 400);
+  // Every tick is timed against the last restart: a pump that a loaded machine stretches
+  // past the interval may let one through, but never one sooner than 400 ms after.
+  DWORD restarted = 0;
+  std::vector<DWORD> early;
+  events.onCall = [&](const std::string& call) {
+    const DWORD since = GetTickCount() - restarted;
+    if (call.rfind("tmrTranslucent_Tick", 0) == 0 && since < 399) early.push_back(since);
+  };
+  auto restart = [&] {
+    restarted = GetTickCount();
+    palette->SetTimer(palette::PaletteTimer::Translucent, 400);
+  };
+  restart();
   const DWORD start = GetTickCount();
-  // Restarted every 100 ms for 600 ms: no tick may come in that time.
+  // Restarted every 100 ms for 600 ms: its first tick would come at 400 ms.
   while (GetTickCount() - start < 600) {
     Pump(100);
-    palette->SetTimer(palette::PaletteTimer::Translucent, 400);
+    restart();
   }
-  EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 0);
-  Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > 0; });
-  EXPECT_EQ(events.Count("tmrTranslucent_Tick"), 1);
+  const int during = events.Count("tmrTranslucent_Tick");
+  Pump(3000, [&] { return events.Count("tmrTranslucent_Tick") > during; });
+  events.onCall = nullptr;
+  EXPECT_GT(events.Count("tmrTranslucent_Tick"), during) << "no tick after the last restart";
+  EXPECT_TRUE(early.empty()) << "a tick " << early.front() << " ms after a restart";
 }
 
 struct PopupCase {
@@ -215,8 +226,7 @@ std::pair<bool, bool> OpenMenuChecks() {
 
 TEST_F(PaletteViewTest, TheMenuShowsTheCheckMarksSet) {
   palette->Show();
-  SetForegroundWindow(hwnd);
-  Pump(100);
+  ASSERT_TRUE(BringToFront(hwnd));
   struct Case {
     bool transparency, onTop;
   } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
@@ -241,8 +251,7 @@ class PalettePopupTest : public PaletteViewTest,
 TEST_P(PalettePopupTest, ChoiceRunsBeforePopupMenuReturns) {
   const PopupCase& c = GetParam();
   palette->Show();
-  SetForegroundWindow(hwnd);
-  Pump(100);
+  ASSERT_TRUE(BringToFront(hwnd));
   events.calls.clear();  // the pointer over the shown window made a mouse move
   // The menu loop reads the queued keys.
   for (const auto& [message, key] : c.keys) PostMessageW(hwnd, message, key, 0);
@@ -280,8 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the palette, the label with it, while the label's message is still being handled.
 TEST_F(PaletteViewTest, ExitFromTheLabelsMenuDestroysThePaletteInsideTheLabelsMessage) {
   palette->Show();
-  SetForegroundWindow(hwnd);
-  Pump(100);
+  ASSERT_TRUE(BringToFront(hwnd));
   events.calls.clear();
   events.onCall = [&](const std::string& call) {
     if (call.rfind("lblHoverDesc_MouseUp 2", 0) == 0) palette->PopupMenu();

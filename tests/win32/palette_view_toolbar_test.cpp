@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PaletteToolbarRowsTest,
 TEST_F(PaletteViewTest, ButtonsAndPicturesFollowTheScreen) {
   SetButtons(12);
   const RECT first = ButtonRect(1);
-  EXPECT_EQ(first.right - first.left, std::min<LONG>(Px(435), ClientSize(hwnd).cx / 11));
-  EXPECT_EQ(first.bottom - first.top, Py(420));
+  EXPECT_EQ(first.right - first.left, Row().button.cx);
+  EXPECT_EQ(first.bottom - first.top, Row().button.cy);
   int cx = 0, cy = 0;
   ImageList_GetIconSize(ImageList(), &cx, &cy);
   EXPECT_EQ(cx, platform::PictureSide(dpiX));

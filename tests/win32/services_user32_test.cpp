@@ -26,10 +26,12 @@ constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 #include <thread>
 
 #include "tests/win32/message_box_watch.h"
+#include "tests/win32/pump.h"
 
 namespace {
 
 using platform::Handle;
+using win32_test::BringToFront;
 using win32::Win32MessageBoxes;
 using win32::Win32User32;
 
@@ -138,8 +140,7 @@ TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
   ASSERT_TRUE(::GetWindowLongW(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
   // The test's window, made before the owner, is the ordinary window in front.
   HWND plain = window;
-  ::SetForegroundWindow(plain);
-  ASSERT_EQ(::GetForegroundWindow(), plain);
+  ASSERT_TRUE(BringToFront(plain));
   const std::uint32_t quiet = seam::kNoMove | seam::kNoSize | seam::kNoActivate;
   user32.SetWindowPos(H(palette), seam::kBottom, 0, 0, 0, 0, quiet);
   user32.SetWindowPos(H(palette), seam::kTop, 0, 0, 0, 0, quiet);
@@ -153,7 +154,7 @@ TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
-  ::SetForegroundWindow(window);
+  ASSERT_TRUE(BringToFront(window));
   EXPECT_EQ(user32.GetForegroundWindow(), H(window));
 }
 

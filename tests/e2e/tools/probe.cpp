@@ -25,6 +25,8 @@
 //   dpichange <dpi> <title> [class]  send WM_DPICHANGED as a move to a monitor of that dpi
 //   accessible <title> [class]   what a screen reader reads of it and its controls
 //   accpress <child> <title> [class]  the toolbar's accessible child's default action
+//   ticks <id> <n> <ms> <title> [class]  wait until the match's thread took n WM_TIMER
+//                                messages of that id for it (at most ms); see tickhook.cpp
 //
 // A <title> of "*" matches any title (then give a class).
 // Exit code: 0 on success, 1 when the window was not found, 2 on bad usage.
@@ -36,6 +38,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tickhook.h"
 
 namespace {
 
@@ -694,6 +698,39 @@ int CmdAccPress(HWND top, long child) {
   return hr == S_OK ? 0 : 1;
 }
 
+// Waits until the window's thread has taken n messages of timer id off its queue, by
+// a hook in that thread (tickhook.dll, beside the probe), or until timeout_ms.
+int CmdTicks(HWND h, UINT_PTR id, LONG n, DWORD timeoutMs) {
+  wchar_t path[MAX_PATH];
+  const DWORD len = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring dll(path, len);
+  dll = dll.substr(0, dll.find_last_of(L'\\') + 1) + L"tickhook.dll";
+  HMODULE module = LoadLibraryW(dll.c_str());
+  auto proc = module ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, "TickHook"))) : nullptr;
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(TickCounter), kTickCounterName);
+  auto* counter = mapping ? static_cast<TickCounter*>(
+                                MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(TickCounter)))
+                          : nullptr;
+  if (!proc || !counter) {
+    Obj().Bool("ok", false).Str("error", L"no tickhook.dll or no mapping").Print();
+    return 1;
+  }
+  counter->window = reinterpret_cast<ULONG_PTR>(h);
+  counter->id = id;
+  InterlockedExchange(&counter->count, 0);
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, proc, module, GetWindowThreadProcessId(h, nullptr));
+  const DWORD start = GetTickCount();
+  LONG seen = 0;
+  while (hook && (seen = InterlockedCompareExchange(&counter->count, 0, 0)) < n &&
+         GetTickCount() - start < timeoutMs)
+    Sleep(10);
+  if (hook) UnhookWindowsHookEx(hook);
+  const bool ok = hook && seen >= n;
+  Obj().Bool("ok", ok).Int("ticks", seen).Int("ms", GetTickCount() - start).Print();
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -724,6 +761,12 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"menu") return CmdMenu();
   if (cmd == L"workarea") return CmdWorkArea();
   if (cmd == L"broadcast" && argc > 2) return CmdBroadcast(argv[2]);
+  if (cmd == L"ticks" && argc > 5) {
+    // The counts first, then the window as for the other commands.
+    HWND h = FindFirst(argc - 3, argv + 3);
+    if (!h) return NotFound();
+    return CmdTicks(h, _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
+  }
   if (cmd == L"command" && argc > 3) {
     // The number first, then the window as for the other commands.
     HWND h = FindFirst(argc - 1, argv + 1);
