@@ -23,8 +23,8 @@ import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "resources"))
-from draw_smileys import gif_file, gif_frame  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import gif  # noqa: E402
 
 SHIPPED = os.path.join(ROOT, "resources", "Smileys")
 DEFAULT_OUT = os.path.join(ROOT, "build", "bench-sets")
@@ -76,9 +76,9 @@ def picture(k):
 
 def write_gif(path, rows, table):
     pixels = [i for row in rows for i in row]
-    frame = gif_frame(0, 0, SIZE, SIZE, pixels, 3, transparent=0)  # 0 is the background
+    frame = gif.frame(0, 0, SIZE, SIZE, pixels, 3, transparent=0)  # 0 is the background
     with open(path, "wb") as f:
-        f.write(gif_file(SIZE, SIZE, table, [frame]))
+        f.write(gif.file(SIZE, SIZE, table, [frame]))
 
 
 ANIMATED_SCREEN = 24
@@ -89,7 +89,7 @@ def animation(rows, first_only=False):
     """The frames of a face's animation (see the module's description)."""
     def part(left, top, width, height, disposal=1):
         pixels = [rows[y][x] for y in range(top, top + height) for x in range(left, left + width)]
-        return gif_frame(1 + left, 1 + top, width, height, pixels, 3, transparent=0,
+        return gif.frame(1 + left, 1 + top, width, height, pixels, 3, transparent=0,
                          disposal=disposal)
 
     frames = [part(0, 0, SIZE, 10)]
@@ -99,19 +99,19 @@ def animation(rows, first_only=False):
     for k in range(2, FRAMES):
         if k % 2:
             sparkle = [0, 4, 0, 4, 5, 4, 0, 4, 0]
-            frames.append(gif_frame(ANIMATED_SCREEN - 3, 0, 3, 3, sparkle, 3, transparent=0,
+            frames.append(gif.frame(ANIMATED_SCREEN - 3, 0, 3, 3, sparkle, 3, transparent=0,
                                     disposal=2))
         else:
             line = k // 2 % 3  # the mouth's line moves down a row at a time, round again
             lips = [3 if y == line + 1 and 0 < x < 9 else 1 for y in range(4) for x in range(10)]
-            frames.append(gif_frame(7, 14, 10, 4, lips, 3, transparent=0, disposal=3))
+            frames.append(gif.frame(7, 14, 10, 4, lips, 3, transparent=0, disposal=3))
     return frames
 
 
 def write_animation(path, rows, table, first_only):
     frames = animation(rows, first_only)
     with open(path, "wb") as f:
-        f.write(gif_file(ANIMATED_SCREEN, ANIMATED_SCREEN, table, frames))
+        f.write(gif.file(ANIMATED_SCREEN, ANIMATED_SCREEN, table, frames))
 
 
 def make_set(folder, n, kind="plain"):

@@ -13,7 +13,7 @@ import time
 
 import harness
 from harness import DPI_KEY
-from test_hostile import check_deep_folder_box, constant_gif
+from test_hostile import check_deep_folder_box
 from test_keys import ansi_code_page, ready, type_each, write_set
 
 # dpi: the client area and a button, in pixels, as the product shows them (checked by
@@ -60,7 +60,7 @@ def test_palette_at_each_dpi(s):
     extents, wrong = {}, []
     # A square that fills its 22 x 22 pixels: its margins in the button show the centring.
     with open(os.path.join(s.smileys, sorted(s.pictures())[0]), "wb") as f:
-        f.write(constant_gif(22, 22))
+        f.write(harness.gif.constant(22, 22))
     for dpi in sorted(SIZES):
         with log_pixels(dpi):
             area = s.workarea()

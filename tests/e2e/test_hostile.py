@@ -14,6 +14,7 @@ import subprocess
 import time
 
 import harness
+from harness import gif
 from harness import APP_TITLE, PALETTE_TITLE, VENDOR_KEY
 from test_menu import check_marks, label_end, open_menu
 
@@ -24,52 +25,6 @@ PARK = (900, 150)  # clear of the palette, the target and the boxes
 
 
 # --- fixtures ------------------------------------------------------------------------------
-
-def constant_gif(width, height, rgb=(255, 0, 0)):
-    """A GIF of one colour at any size up to 65535 square, LZW-coded as giflib codes it:
-    runs of 1, 2, 3, ... pixels and a clear code whenever the table is full. ImageMagick
-    will not make a 10,000 x 10,000 picture within its default limits."""
-    out = bytearray()
-    acc = nbits = 0
-
-    def put(code, size):
-        nonlocal acc, nbits
-        acc |= code << nbits
-        nbits += size
-        while nbits >= 8:
-            out.append(acc & 0xFF)
-            acc >>= 8
-            nbits -= 8
-
-    clear, end = 4, 5
-    size, next_code, limit = 3, 6, 8
-    put(clear, size)
-    remaining, longest = width * height, 1
-    while remaining:
-        take = min(longest, remaining)
-        put(0 if take == 1 else take + 4, size)  # the run of n >= 2 pixels is code n + 4
-        if next_code >= limit and size < 12:
-            size += 1
-            limit <<= 1
-        remaining -= take
-        if not remaining:
-            break
-        if next_code >= 4095:
-            put(clear, size)
-            size, next_code, limit, longest = 3, 6, 8, 1
-        else:
-            next_code += 1
-            longest += 1
-    put(end, size)
-    if nbits:
-        out.append(acc & 0xFF)
-    data = bytes(out)
-    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255))
-    head = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x91, 0, 0)
-    colours = bytes(rgb) + b"\0\0\0" + b"\xff\xff\xff" + b"\0\0\xff"
-    image = b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0)
-    return head + colours + image + b"\x02" + blocks + b"\x00\x3b"
-
 
 def ini_path(s):
     return os.path.join(s.smileys, "Configuration.ini")
@@ -415,12 +370,12 @@ def set_cases():
         Case("gif_is_png", third_gif(png_inside), ANY_BOX, 34, [(2, wink), (3, grin)]),
         Case("gif_1x1", third_gif(one_pixel), None, 34, [(2, wink)]),
         # Decoded a row at a time and fitted on the way: large pictures need no more memory.
-        Case("gif_10000x10000", third_gif(constant_gif(10000, 10000)), None, 34, [(2, wink), (3, grin)],
+        Case("gif_10000x10000", third_gif(gif.constant(10000, 10000)), None, 34, [(2, wink), (3, grin)],
              timeout=SLOW),
-        Case("gif_16000x16000", third_gif(constant_gif(16000, 16000)), None, 34,
+        Case("gif_16000x16000", third_gif(gif.constant(16000, 16000)), None, 34,
              [(2, wink)], timeout=SLOW),
         # Beyond any picture's size: told as such, not decoded.
-        Case("gif_20000x20000", third_gif(constant_gif(20000, 20000)), unreadable % "03_wink.gif: it is too large",
+        Case("gif_20000x20000", third_gif(gif.constant(20000, 20000)), unreadable % "03_wink.gif: it is too large",
              34, [(2, wink)], timeout=SLOW),
         Case("gif_297_frames", third_gif(animated), None, 34, [(2, wink), (3, grin)]),
         # Four characters end in ".gif": a picture, the first by name, with the first record.
