@@ -160,8 +160,7 @@ def run_case(s, case, target):
             if case.box is None:
                 wrong.append("unexpected box: %r" % seen["text"])
             else:
-                told = None if case.box == ANY_BOX else case.box
-                wrong += check_box(s, seen, [], case.name, told)
+                wrong += check_box(s, seen, [], case.name, None if case.box == ANY_BOX else case.box)
                 if case.box == ANY_BOX and not any(
                         n in seen["text"] for n in ("Configuration.ini", ".gif", "Smileys")):
                     wrong.append("the box names no file: %r" % seen["text"])
