@@ -8,6 +8,10 @@ Times: target.exe stamps each WM_CHAR with QueryPerformanceCounter, which Wine t
 from the Linux CLOCK_MONOTONIC_RAW; the click is sent here with XTest and stamped with
 the same clock just before the events go to the X server. A raw XTest key press into
 the target is measured first, as the floor and as a check that the clocks agree.
+
+The ways of typing a text are interleaved, one run of each in turn in every round, so
+that the machine's drift over the minutes falls on all of them alike; each is reported
+by its median and its spread (the middle half of the runs, 25th to 75th percentile).
 """
 import argparse
 import ctypes
@@ -81,9 +85,18 @@ def measure(target, text, send):
     return times[0][0] - start, times[-1][0] - start, times[-1][0] - times[0][0]
 
 
+def spread(values):
+    """The 25th and 75th percentiles."""
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4)
+    return q[0], q[2]
+
+
 def row(label, samples):
     first, last, span = (statistics.median(c) / 1000 for c in zip(*samples))
-    print("%-48s %8.1f %8.1f %10.1f" % (label, first, last, span), flush=True)
+    lo, hi = (v / 1000 for v in spread([s[1] for s in samples]))
+    print("%-48s %8.1f %8.1f %10.1f   %6.1f-%.1f" % (label, first, last, span, lo, hi), flush=True)
     return last
 
 
@@ -96,7 +109,7 @@ def main():
     try:
         s.start_grinlet()
         target = s.start_target()
-        time.sleep(0.7)  # one tick of the palette's foreground poll
+        s.wait_recorded(target.title)
         buttons = [b["rect"] for b in s.toolbar()["buttons"]]
         x = XTest()
 
@@ -132,25 +145,27 @@ def main():
 
         cases = [("3 chars %r" % SHORT_CODE, SHORT_CODE, buttons[SHORT_BUTTON]),
                  ("credit line + Enter (%d)" % units(CREDIT_TYPED), CREDIT_TYPED, buttons[-1])]
-        print("%-48s %8s %8s %10s" % ("medians of %d runs, ms" % reps, "->first", "->last", "first->last"))
+        ways = [("palette", "palette click", lambda text, rect: click_on(rect), False),
+                ("xdotool type (12 ms)", "xdotool type (12 ms)", lambda text, rect: xdotool(text, None), True),
+                ("xdotool type --delay 0", "xdotool type --delay 0", lambda text, rect: xdotool(text, 0), True),
+                ("raw", "one SendInput batch", lambda text, rect: raw_batch(text), False)]
+        print("%-48s %8s %8s %10s   %s" % ("medians of %d runs, ms" % reps, "->first", "->last",
+                                          "first->last", "->last p25-p75"))
         into_target()
         row("XTest key 'a' into the target", [measure(target, "a", lambda: x.key(0x61))
                                               for _ in range(reps)])
+        samples = {(label, way[0]): [] for label, _, _ in cases for way in ways}
+        for _ in range(reps):
+            for label, text, rect in cases:
+                for key, _, make, needs_focus in ways:
+                    if needs_focus:
+                        into_target()
+                    samples[(label, key)].append(measure(target, text, make(text, rect)))
+                    time.sleep(0.1)
         results = {}
-        for label, text, rect in cases:
-            samples = []
-            for _ in range(reps):
-                samples.append(measure(target, text, click_on(rect)))
-                time.sleep(0.1)
-            results[(label, "palette")] = row("palette click, " + label, samples)
-            for delay, name in ((None, "xdotool type (12 ms)"), (0, "xdotool type --delay 0")):
-                into_target()
-                results[(label, name)] = row(name + ", " + label,
-                                             [measure(target, text, xdotool(text, delay))
-                                              for _ in range(reps)])
-            into_target()
-            results[(label, "raw")] = row("one SendInput batch, " + label,
-                                          [measure(target, text, raw_batch(text)) for _ in range(reps)])
+        for label, _, _ in cases:
+            for key, name, _, _ in ways:
+                results[(label, key)] = row(name + ", " + label, samples[(label, key)])
         print("\nratio of medians, start to last character (xdotool / palette; palette / one batch):")
         for label, _, _ in cases:
             p = results[(label, "palette")]

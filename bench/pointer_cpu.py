@@ -19,9 +19,11 @@ import sys
 import time
 
 import make_sets
-import winbench as wb
 
-GRINLET = os.path.join(wb.ROOT, "dist", "grinlet", "grinlet.exe")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+
+GRINLET = os.path.join(harness.ROOT, "dist", "grinlet", "grinlet.exe")
 
 
 def say(*parts):
@@ -48,13 +50,13 @@ def wineserver_pid():
 
 def show(app, pictures, screen):
     """Launches it and waits until painted; returns its PID and tbprobe's view."""
-    before = screen.grab((0, 0, 1024, 768))
+    before = screen.whole()
     pid = app.launch()
-    wb.harness.wait_for(lambda: wb.x_windows(app.title), 120, "%s to show" % app.title, 0.02)
-    info = wb.tbprobe(app.title)
-    painted = wb.Painted(info, pictures)
-    painted.set_before(before, 1024)
-    wb.harness.wait_for(lambda: painted.check(screen), 30, "%s to be painted" % app.title, 0.02)
+    harness.wait_for(lambda: harness.x_windows(app.title), 120, "%s to show" % app.title, 0.02)
+    info = harness.tbprobe(app.title)
+    painted = harness.Painted(info, pictures)
+    painted.set_before(before, screen.size[0])
+    harness.wait_for(lambda: painted.check(screen), 30, "%s to be painted" % app.title, 0.02)
     return pid, info
 
 
@@ -76,12 +78,12 @@ def path(rect, seconds, step=3, pause=0.005):
 
 
 def cpu_during(pid, server, action, settle=0.5):
-    c0, s0 = wb.cpu_seconds(pid), wb.cpu_seconds(server) if server else None
+    c0, s0 = harness.cpu_seconds(pid), harness.cpu_seconds(server) if server else None
     t0 = time.monotonic()
     action()
     took = time.monotonic() - t0
     time.sleep(settle)
-    c1, s1 = wb.cpu_seconds(pid), wb.cpu_seconds(server) if server else None
+    c1, s1 = harness.cpu_seconds(pid), harness.cpu_seconds(server) if server else None
     return c1 - c0, (s1 - s0) if server else None, took
 
 
@@ -94,13 +96,14 @@ def main():
                     help="give the empty window a toolbar of 34 buttons without pictures")
     ap.add_argument("--sets", default=make_sets.DEFAULT_OUT)
     args = ap.parse_args()
-    wb.session()
-    head = wb.machine()
-    screen = wb.Screen()
+    harness.bench_session()
+    head = harness.machine()
+    screen = harness.Screen()
+    clean = screen.whole()
     server = wineserver_pid()
-    palette = wb.App("palette", GRINLET, wb.PALETTE_TITLE, smileys=make_sets.ensure(args.sets, 34))
-    empty = wb.App("empty", os.path.join(wb.BENCH_TOOLS, "empty_window.exe"), wb.EMPTY_TITLE,
-                   args=[wb.EMPTY_TITLE, "toolbar"] if args.baseline_toolbar else [])
+    palette = harness.App("palette", GRINLET, harness.PALETTE_TITLE, smileys=make_sets.ensure(args.sets, 34))
+    empty = harness.App("empty", os.path.join(harness.bench_tools(), "empty_window.exe"), harness.EMPTY_TITLE,
+                   args=[harness.EMPTY_TITLE, "toolbar"] if args.baseline_toolbar else [])
     results = {"palette": [], "empty": []}
     idle = {}
     moves = 0
@@ -113,25 +116,27 @@ def main():
                     toolbar = info["shown"]
                 motion = path(toolbar, args.seconds)
                 moves = len(motion) // 5
-                wb.harness.xdotool("mousemove", 5, 5)
+                harness.xdotool("mousemove", 5, 5)
                 time.sleep(1.0)
                 cpu, srv, took = cpu_during(pid, server, lambda: subprocess.run(["xdotool", *motion],
                                                                                 check=True))
                 results[app.label].append((cpu, srv, took))
                 say("motion %-7s cpu %.2f s, wineserver %s s, %.1f s" % (app.label, cpu, srv, took))
                 if rep == 0:
-                    wb.harness.xdotool("mousemove", 5, 5)
+                    harness.xdotool("mousemove", 5, 5)
                     time.sleep(1.0)
                     cpu, srv, took = cpu_during(pid, server, lambda: time.sleep(args.idle), settle=0)
                     idle[app.label] = (cpu, srv, took)
                     say("idle   %-7s cpu %.2f s, wineserver %s s, %.1f s" % (app.label, cpu, srv, took))
-                app.stop()
+                # The pointer is over the palette's place: wait until the desktop has
+                # painted it over, or the next launch's "painted" would compare against it.
+                app.stop(screen=screen, clean=clean)
     finally:
         palette.cleanup()
         empty.cleanup()
 
     def med(label, i):
-        return wb.median([r[i] for r in results[label] if r[i] is not None])
+        return harness.median([r[i] for r in results[label] if r[i] is not None])
 
     print("\nPointer motion and idle CPU (%s; %d moves in about %.1f s, median of %d):\n" % (
         head, moves, med("palette", 2), args.reps))

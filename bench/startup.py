@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Start-up time of grinlet.exe under Wine: launch until the palette window is visible,
-beside Wine's notepad as the floor any Wine program pays. Run by hand with a Wine
-session up (or let the harness start one): python3 bench/startup.py [runs]"""
+beside Wine's notepad as the floor any Wine program pays, the two launched in turn in
+every round. Run by hand with a Wine session up (or let the harness start one):
+python3 bench/startup.py [runs]"""
 import os
 import re
 import statistics
@@ -19,7 +20,7 @@ def visible(title):
     return r.returncode == 0
 
 
-def launch(args, title, close):
+def launch(args, title):
     start = time.monotonic()
     p = subprocess.Popen(["wine", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
@@ -28,13 +29,10 @@ def launch(args, title, close):
             raise RuntimeError("%s did not show" % title)
         time.sleep(0.005)
     took = time.monotonic() - start
-    close(p)
-    return took
-
-
-def end(p):
     p.terminate()
     p.wait(10)
+    harness.wait_for(lambda: not visible(title), what="%s to go" % title)
+    return took
 
 
 def main():
@@ -42,8 +40,10 @@ def main():
     harness.ensure_session()
     s = harness.Scenario("bench-startup")
     try:
-        grinlet = [launch([s.exe], harness.PALETTE_TITLE, end) for _ in range(runs)]
-        notepad = [launch(["notepad"], "Untitled - Notepad", end) for _ in range(runs)]
+        grinlet, notepad = [], []
+        for _ in range(runs):
+            grinlet.append(launch([s.exe], harness.PALETTE_TITLE))
+            notepad.append(launch(["notepad"], "Untitled - Notepad"))
     finally:
         s.cleanup()
     g, n = statistics.median(grinlet), statistics.median(notepad)

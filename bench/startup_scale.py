@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Start-up time of the real grinlet.exe under Wine against the size of its smiley set,
-beside an empty window of ours launched the same way, in the same rounds.
+beside two windows of ours launched the same way, in the same rounds: the empty window
+(shell32 and the common controls loaded, as a program with a toolbar has them) and the
+minimal one (user32 and gdi32 only).
 
     python3 bench/startup_scale.py [--sizes 0 34 1000 10000 32767] [--reps 12]
                                    [--big 10000 --big-reps 1] [--timeout 120]
@@ -14,27 +16,30 @@ For each set, grinlet.exe is copied beside the set's Smileys folder (bench/make_
 in a folder of its own. A run is timed from the launch to the palette painted:
   1. its X window is mapped (xdotool --onlyvisible), then
   2. every button of the lowest wholly shown toolbar row shows its picture on the
-     screen (XGetImage; see winbench.Painted). For the empty window, and the set of 0
+     screen (XGetImage; see harness.Painted). For the two baselines, and the set of 0
      pictures whose only button has none, its client area is painted instead.
 Off the clock, bench-tools/tbprobe.exe then checks the toolbar's button count. The peak
 memory is VmHWM of the program's process, its CPU time is utime + stime until painted.
-Then it is killed by its PID. Sets below --big get a warm-up run first, not counted.
-Prints markdown rows, for the tables in bench/README.md."""
+Then it is killed by its PID, and the next run waits until the desktop has painted over
+its place. Every subject gets a warm-up run first, not counted, which also learns where
+its last row is. Prints markdown rows, for the tables in bench/README.md."""
 import argparse
 import os
 import sys
 import time
 
 import make_sets
-import winbench as wb
 
-GRINLET = os.path.join(wb.ROOT, "dist", "grinlet", "grinlet.exe")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+
+GRINLET = os.path.join(harness.ROOT, "dist", "grinlet", "grinlet.exe")
 
 
 class Subject:
-    def __init__(self, app, count, pictures, reps, warm):
+    def __init__(self, app, count, pictures, reps):
         self.app, self.count, self.pictures = app, count, pictures
-        self.reps, self.warm = reps, warm
+        self.reps = reps
         self.painted = None
         self.runs = []  # dicts: visible painted cpu peak (or timeout, error)
         self.boxes = set()
@@ -47,11 +52,11 @@ def say(*parts):
     print(*parts, file=sys.stderr, flush=True)
 
 
-def run_once(s, screen, timeout):
+def run_once(s, screen, clean, timeout):
     app = s.app
-    before = screen.grab((0, 0) + SCREEN_SIZE)
+    before = screen.whole()
     if s.painted:
-        s.painted.set_before(before, SCREEN_SIZE[0])
+        s.painted.set_before(before, screen.size[0])
     result = {}
     t0 = time.monotonic()
     pid = app.launch()
@@ -60,57 +65,54 @@ def run_once(s, screen, timeout):
         while True:
             now = time.monotonic()
             if now - t0 > timeout:
-                result.update(timeout=True, cpu=wb.cpu_seconds(pid), peak=wb.peak_kib(pid))
-                info = wb.tbprobe(app.title)
+                result.update(timeout=True, cpu=harness.cpu_seconds(pid), peak=harness.peak_kib(pid))
+                info = harness.tbprobe(app.title)
                 result["progress"] = info.get("count") if info.get("found") else None
                 return result
             if not app.alive():
                 result["error"] = "ended with exit code %s" % app.popen.returncode
                 return result
             if "visible" not in result:
-                if wb.x_windows(app.title):
+                if harness.x_windows(app.title):
                     result["visible"] = time.monotonic() - t0
                     if not s.painted:
-                        # Learnt on the first run: where the last row is.
-                        s.painted = wb.Painted(wb.tbprobe(app.title), s.pictures)
-                        s.painted.set_before(before, SCREEN_SIZE[0])
+                        # Learnt on the warm-up run, off the counted ones: where the last row is.
+                        s.painted = harness.Painted(harness.tbprobe(app.title), s.pictures)
+                        s.painted.set_before(before, screen.size[0])
                 elif now >= next_box:
-                    text = wb.dismiss_boxes()
+                    text = harness.dismiss_boxes()
                     if text:
                         s.boxes.add(text)
                     next_box = time.monotonic() + 0.1
             if "visible" in result and s.painted.check(screen):
                 result["painted"] = time.monotonic() - t0
-                result["cpu"] = wb.cpu_seconds(pid)
+                result["cpu"] = harness.cpu_seconds(pid)
                 break
             time.sleep(0.005)
         # Off the clock: the right number of buttons (the rows that fit: 8 of 11), the row
         # where it was learnt.
-        info = wb.tbprobe(app.title)
+        info = harness.tbprobe(app.title)
         if info.get("count") != min(s.count, 88):
             result["error"] = "toolbar has %s buttons, expected %d" % (info.get("count"),
                                                                       min(s.count, 88))
         elif s.pictures and info.get("last_row") != s.painted.rects:
             result["error"] = "the last row moved: %s" % info.get("last_row")
-        result["peak"] = wb.peak_kib(pid)
+        result["peak"] = harness.peak_kib(pid)
         return result
     finally:
-        app.stop()
-
-
-SCREEN_SIZE = (1024, 768)
+        app.stop(screen=screen, clean=clean)
 
 
 def ms(seconds):
     return "%.0f" % (seconds * 1000)
 
 
-def row(label, s, empty_median):
+def row(label, s, empty_median, minimal_median):
     ok = [r for r in s.runs if "painted" in r]
     bad = [r for r in s.runs if "error" in r]
     out = [r for r in s.runs if r.get("timeout")]
     peak = max((r["peak"] for r in s.runs if r.get("peak")), default=None)
-    cpu = wb.median([r["cpu"] for r in ok if r.get("cpu") is not None])
+    cpu = harness.median([r["cpu"] for r in ok if r.get("cpu") is not None])
     note = []
     if bad:
         note.append("%d bad run(s): %s" % (len(bad), bad[0]["error"]))
@@ -121,19 +123,20 @@ def row(label, s, empty_median):
         progress = r.get("progress")
         if progress is not None:
             note.append("%s of %d buttons made when stopped" % (progress, s.count))
-        return "| %s | %d | > %d s | > %d s | | | > %.0f | %s%.0f | %s | %s |" % (
+        return "| %s | %d | > %d s | > %d s | | | > %.0f | | %s%.0f | %s | %s |" % (
             label, len(s.runs), TIMEOUT, TIMEOUT, TIMEOUT / empty_median if empty_median else 0,
             "≥ " if peak else "", (peak or 0) / 1024, "≥ %.1f" % r["cpu"] if r.get("cpu") else "",
             "; ".join(note))
     if not ok:
-        return "| %s | %d | | | | | | | | %s |" % (label, len(s.runs), "; ".join(note) or "no run")
-    vis = wb.median([r["visible"] for r in ok])
+        return "| %s | %d | | | | | | | | | %s |" % (label, len(s.runs), "; ".join(note) or "no run")
+    vis = harness.median([r["visible"] for r in ok])
     p = [r["painted"] for r in ok]
-    med = wb.median(p)
+    med = harness.median(p)
     ratio = "%.2f" % (med / empty_median) if empty_median else "1.00"
-    return "| %s | %d | %s | %s | %s | %s | %s | %.0f | %.2f | %s |" % (
-        label, len(ok), ms(vis), ms(med), ms(min(p)), ms(max(p)), ratio, (peak or 0) / 1024,
-        cpu or 0, "; ".join(note))
+    ratio_min = "%.2f" % (med / minimal_median) if minimal_median else ""
+    return "| %s | %d | %s | %s | %s | %s | %s | %s | %.0f | %.2f | %s |" % (
+        label, len(ok), ms(vis), ms(med), ms(min(p)), ms(max(p)), ratio, ratio_min,
+        (peak or 0) / 1024, cpu or 0, "; ".join(note))
 
 
 def main():
@@ -151,12 +154,16 @@ def main():
     TIMEOUT = args.timeout
     if not os.path.exists(GRINLET):
         raise SystemExit("no %s: run scripts/build first" % GRINLET)
-    wb.session()
-    head = wb.machine()
-    screen = wb.Screen()
-    empty = Subject(wb.App("empty", os.path.join(wb.BENCH_TOOLS, "empty_window.exe"), wb.EMPTY_TITLE),
-                    0, False, args.reps, True)
-    subjects = [empty]
+    harness.bench_session()
+    head = harness.machine()
+    screen = harness.Screen()
+    clean = screen.whole()
+    tools = harness.bench_tools()
+    empty = Subject(harness.App("empty", os.path.join(tools, "empty_window.exe"), harness.EMPTY_TITLE),
+                    0, False, args.reps)
+    minimal = Subject(harness.App("minimal", os.path.join(tools, "minimal_window.exe"), MINIMAL_TITLE),
+                      0, False, args.reps)
+    subjects = [empty, minimal]
     sets = [(str(n), n, make_sets.ensure(args.sets, n)) for n in args.sizes]
     for n in args.animated:
         for kind, label in (("animated", "%d animated"), ("first", "%d first frames")):
@@ -165,15 +172,13 @@ def main():
     for suffix, exe in exes:
         for label, n, folder in sets:
             big = n >= args.big
-            app = wb.App(label + suffix, exe, wb.PALETTE_TITLE, smileys=folder)
-            subjects.append(Subject(app, max(n, 1), n > 0, args.big_reps if big else args.reps,
-                                    not big))
-    empty.reps = max(s.reps for s in subjects)
+            app = harness.App(label + suffix, exe, harness.PALETTE_TITLE, smileys=folder)
+            subjects.append(Subject(app, max(n, 1), n > 0, args.big_reps if big else args.reps))
+    empty.reps = minimal.reps = max(s.reps for s in subjects)
     try:
         for s in subjects:
-            if s.warm:
-                r = run_once(s, screen, args.timeout)
-                say("warm-up %-6s %s" % (s.app.label, r))
+            r = run_once(s, screen, clean, args.timeout)
+            say("warm-up %-7s %s" % (s.app.label, r))
         rnd = 0
         while not all(s.done() for s in subjects):
             rnd += 1
@@ -183,26 +188,28 @@ def main():
                 if args.against and s is not empty:
                     # The empty window between any two runs: two builds may show a set
                     # alike, and a run grabs what the screen showed before it.
-                    say("between  %s" % run_once(empty, screen, args.timeout).get("painted"))
-                r = run_once(s, screen, args.timeout)
+                    say("between  %s" % run_once(empty, screen, clean, args.timeout).get("painted"))
+                r = run_once(s, screen, clean, args.timeout)
                 s.runs.append(r)
-                say("round %2d %-6s %s" % (rnd, s.app.label, {k: round(v, 3) if isinstance(v, float) else v
+                say("round %2d %-7s %s" % (rnd, s.app.label, {k: round(v, 3) if isinstance(v, float) else v
                                                                for k, v in r.items()}))
     finally:
         for s in subjects:
             s.app.cleanup()
-    ok = [r["painted"] for r in empty.runs if "painted" in r]
-    empty_median = wb.median(ok)
+    empty_median = harness.median([r["painted"] for r in empty.runs if "painted" in r])
+    minimal_median = harness.median([r["painted"] for r in minimal.runs if "painted" in r])
     print("\nStart-up against set size (%s; launch until painted, ms):\n" % head)
     print("| pictures | runs | visible (median) | painted (median) | min | max | ratio to empty "
-          "| peak MiB | CPU s | notes |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
-    print(row("empty window", empty, empty_median))
-    for s in subjects[1:]:
-        print(row(s.app.label, s, empty_median))
+          "| ratio to minimal | peak MiB | CPU s | notes |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+    print(row("empty window", empty, empty_median, minimal_median))
+    print(row("minimal window", minimal, empty_median, minimal_median))
+    for s in subjects[2:]:
+        print(row(s.app.label, s, empty_median, minimal_median))
 
 
 TIMEOUT = 120
+MINIMAL_TITLE = "Grinlet Bench Minimal"
 
 if __name__ == "__main__":
     main()

@@ -255,6 +255,30 @@ std::vector<std::wstring> Gifs(int n) {
   return names;
 }
 
+// The files alone, as the loader meets them: the folder listed, then each picture opened,
+// read to its end in reads of 64 KB, and closed. Nothing decoded.
+Result ReadFiles(int n) {
+  const double start = NowMs();
+  const std::vector<std::wstring> files = Gifs(n);
+  std::vector<char> chunk(64 * 1024);
+  int i = 0, failed = 0;
+  for (; i < int(files.size()); ++i) {
+    HANDLE f = CreateFileW(files[i].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+      ++failed;
+    } else {
+      DWORD got = 0;
+      while (ReadFile(f, chunk.data(), DWORD(chunk.size()), &got, nullptr) && got) {
+      }
+      CloseHandle(f);
+    }
+    if (i % 64 == 0 && NowMs() - start > g_budgetMs) break;
+  }
+  if (failed) fprintf(stderr, "%d of %d pictures could not be opened\n", failed, i);
+  return {NowMs() - start, i};
+}
+
 // Frame 0 converted to 32bpp PBGRA and copied out, as the palette's loader does (the
 // pictures here are 22 x 22: no scaler).
 bool Convert(IWICImagingFactory* factory, IWICBitmapDecoder* decoder) {
@@ -369,6 +393,7 @@ int wmain(int argc, wchar_t** argv) {
   auto variants2 = variants;
   if (!g_gifs.empty()) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    variants2.push_back({"files: list, then open, read and close each picture", ReadFiles});
     variants2.push_back({"WIC: CreateDecoderFromFilename per picture", [](int n) { return Decode(n, Open::FromFilename); }});
     variants2.push_back({"WIC: GIF decoder on a file stream", [](int n) { return Decode(n, Open::GifDecoderOnStream); }});
     variants2.push_back({"WIC: GIF decoder on the file read into memory", [](int n) { return Decode(n, Open::GifDecoderOnMemory); }});

@@ -3,11 +3,17 @@
 // loop: what any Wine program pays to show a window, without the smileys. With
 // "toolbar", a flat common-controls toolbar of 34 buttons without pictures fills its top,
 // as the palette's does: what a window with a toolbar child costs, beside the palette.
+//
+// Built with GRINLET_MINIMAL_WINDOW it is minimal_window.exe, the second baseline, the
+// least a Wine window costs: the same window with user32 and gdi32 only (no shell32 for
+// the command line, no toolbar, and no manifest that would load the common controls).
 #include <windows.h>
+#ifndef GRINLET_MINIMAL_WINDOW
 #include <shellapi.h>
 #include <commctrl.h>
 
 #include <vector>
+#endif
 
 namespace {
 
@@ -28,9 +34,13 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef GRINLET_MINIMAL_WINDOW
+  const wchar_t* title = L"Grinlet Bench Minimal";
+#else
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   const wchar_t* title = argc > 1 ? argv[1] : L"Grinlet Bench Empty";
+#endif
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = Proc;
@@ -50,6 +60,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                            rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, instance,
                            nullptr);
   if (!h) return 1;
+#ifndef GRINLET_MINIMAL_WINDOW
   if (argc > 2 && lstrcmpW(argv[2], L"toolbar") == 0) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
@@ -72,6 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     SendMessageW(bar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
   }
+#endif
   ShowWindow(h, SW_SHOW);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -6,6 +6,8 @@ program's settings deleted from the registry and its own copy of dist/grinlet, s
 may break the smiley set. See README.md for the API and how to run a file by hand.
 """
 import atexit
+import collections
+import ctypes
 import contextlib
 import json
 import os
@@ -38,16 +40,20 @@ TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "10"))
 TRACKING_TIMER = 1
 
 
+def _newest_tools(env, folder, exe):
+    """$env, or the newest <folder> holding <exe> among the build directories under build/
+    (None when there is none)."""
+    if os.environ.get(env):
+        return os.environ[env]
+    build = os.path.join(ROOT, "build")
+    found = [os.path.join(build, d, folder) for d in os.listdir(build)] if os.path.isdir(build) else []
+    found = [d for d in found if os.path.exists(os.path.join(d, exe))]
+    return max(found, key=lambda d: os.path.getmtime(os.path.join(d, exe))) if found else None
+
+
 def _find_tools():
     """TOOLS, or the newest e2e-tools folder of the build directories under build/."""
-    if os.environ.get("TOOLS"):
-        return os.environ["TOOLS"]
-    build = os.path.join(ROOT, "build")
-    found = [os.path.join(build, d, "e2e-tools") for d in os.listdir(build)] if os.path.isdir(build) else []
-    found = [d for d in found if os.path.exists(os.path.join(d, "probe.exe"))]
-    if not found:
-        return os.path.join(build, "win32", "e2e-tools")
-    return max(found, key=lambda d: os.path.getmtime(os.path.join(d, "probe.exe")))
+    return _newest_tools("TOOLS", "e2e-tools", "probe.exe") or os.path.join(ROOT, "build", "win32", "e2e-tools")
 
 
 TOOLS = _find_tools()
@@ -189,6 +195,26 @@ def xdotool(*args):
 
 # --- processes -------------------------------------------------------------------------
 
+def process_status(pid):
+    """{"VmHWM": KiB, "VmRSS": KiB, ...} from /proc, or {} once the process has ended."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            return {k: int(v.split()[0]) for k, v in
+                    (line.split(":", 1) for line in f) if v.strip().endswith("kB")}
+    except (OSError, ValueError):
+        return {}
+
+
+def cpu_seconds(pid):
+    """utime + stime of the process (all its threads), in seconds; None once gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class Proc:
     """A Wine program that a scenario started. `wine` execs the program itself, so the
     PID is the program's."""
@@ -211,12 +237,7 @@ class Proc:
     def memory(self):
         """{"VmHWM": MB, "VmRSS": MB, ...} of the running process (Linux counts Wine's own
         mappings too), or {} once it has ended."""
-        try:
-            with open("/proc/%d/status" % self.pid) as f:
-                return {k: int(v.split()[0]) / 1024.0 for k, v in
-                        (line.split(":", 1) for line in f) if v.strip().endswith("kB")}
-        except (OSError, ValueError):
-            return {}
+        return {k: kib / 1024.0 for k, kib in process_status(self.pid).items()}
 
     def stop(self):
         if not self.alive():
@@ -405,8 +426,11 @@ class Scenario:
         """Every descendant: hwnd parent class text id style visible rect."""
         return probe("children", title)
 
-    def toolbar(self, title=PALETTE_TITLE):
-        """count, button_size [w,h], rect, buttons [{index id image state rect}] (screen)."""
+    def toolbar(self, title=PALETTE_TITLE, first=None):
+        """count, button_size [w,h], rect, buttons [{index id image state rect}] (screen);
+        with first, only so many buttons are listed (a big toolbar takes long to read)."""
+        if first is not None:
+            return probe("toolbar_first", first, title)[0]
         return probe("toolbar", title)[0]
 
     def msgbox(self, caption=APP_TITLE, timeout=TIMEOUT):
@@ -605,6 +629,241 @@ class Scenario:
         for proc in reversed(self.procs):
             proc.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+# --- benchmarks: the same programs, timed (bench/) -------------------------------------------
+
+EMPTY_TITLE = "Grinlet Bench Empty"
+
+
+def bench_tools():
+    """BENCH_TOOLS, or the newest bench-tools folder of the build directories."""
+    found = _newest_tools("BENCH_TOOLS", "bench-tools", "tbprobe.exe")
+    if not found:
+        raise SystemExit("no build/*/bench-tools/tbprobe.exe: run scripts/build first")
+    return found
+
+
+def bench_session():
+    """The caller's Wine desktop, or a private one (stopped at exit); no crash dialogs,
+    and the palette's settings at their defaults."""
+    ensure_session()
+    wine_cmd("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t",
+             "REG_DWORD", "/d", "0", "/f")
+    wine_cmd("reg", "delete", VENDOR_KEY, "/f")
+
+
+def machine():
+    """date, nproc, Wine version and load, for the head of a result."""
+    wine = subprocess.run(["wine", "--version"], stdout=subprocess.PIPE, text=True).stdout.strip()
+    load = os.getloadavg()
+    return "%s, nproc %d, %s, load average %.2f at the start" % (
+        time.strftime("%Y-%m-%d"), os.cpu_count(), wine, load[0])
+
+
+# --- X: windows and pixels -----------------------------------------------------------
+
+def x_windows(title, visible=True):
+    args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", "^%s$" % _regex(title)]
+    r = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return [int(w) for w in r.stdout.split()]
+
+
+def _regex(text):
+    return "".join("\\" + c if c in "\\.^$|?*+()[]{}" else c for c in text)
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_uint8)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    """Reads rectangles of the X screen (what Xvfb shows: the Wine desktop fills it)."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        v, c_int, c_uint, c_ulong = ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong
+        self.x11.XOpenDisplay.restype = v
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [v]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [v, c_ulong, c_int, c_int, c_uint, c_uint, c_ulong, c_int]
+        self.x11.XGetSubImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetSubImage.argtypes = [v, c_ulong, c_int, c_int, c_uint, c_uint, c_ulong, c_int,
+                                          ctypes.POINTER(_XImage), c_int, c_int]
+        self.dpy = self.x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+        assert self.dpy, "cannot open the display %s" % os.environ.get("DISPLAY")
+        self.root = self.x11.XDefaultRootWindow(self.dpy)
+        self.images = {}
+        self.size = tuple(probe("workarea")[0]["screen"])
+
+    def whole(self):
+        """The whole screen, as grab() gives a rectangle."""
+        return self.grab((0, 0) + self.size)
+
+    def grab(self, rect):
+        """Pixels of [l, t, r, b), row by row, as one list of ints (0x..RRGGBB)."""
+        l, t, r, b = rect
+        w, h = r - l, b - t
+        zpixmap, all_planes = 2, 0xFFFFFFFF
+        img = self.images.get((w, h))
+        if img is None:
+            # One image per size, refilled with XGetSubImage: no allocation per grab.
+            img = self.x11.XGetImage(self.dpy, self.root, l, t, w, h, all_planes, zpixmap)
+            assert img and img.contents.bits_per_pixel == 32, "expected a 32-bit screen"
+            assert img.contents.bytes_per_line == 4 * w
+            self.images[(w, h)] = img
+        else:
+            self.x11.XGetSubImage(self.dpy, self.root, l, t, w, h, all_planes, zpixmap, img, 0, 0)
+        im = img.contents
+        return list(memoryview(ctypes.string_at(im.data, 4 * w * h)).cast("I"))
+
+
+def ink(pixels, background):
+    """How many pixels differ from `background` (a colour, or pixels of the same rect)."""
+    if isinstance(background, int):
+        return sum(p != background for p in pixels)
+    return sum(p != q for p, q in zip(pixels, background))
+
+
+def dominant(pixels):
+    colour, n = collections.Counter(pixels).most_common(1)[0]
+    return colour, n / len(pixels)
+
+
+# --- the probe -------------------------------------------------------------------------
+
+def tbprobe(title):
+    """tbprobe.exe's view of the window: found visible count toolbar shown last_row."""
+    _, out = wine_cmd(os.path.join(bench_tools(), "tbprobe.exe"), title, timeout=60)
+    lines = [line for line in out.splitlines() if line.strip()]
+    return json.loads(lines[0]) if lines else {"found": False}
+
+
+class Painted:
+    """The "painted" test of one window, learned once from tbprobe: with pictures, every
+    button of the lowest wholly shown toolbar row holds a picture (at least MIN_INK
+    pixels differ both from the button's corner, its face, and from what the screen
+    showed there before the launch); without, the area is one colour (99 %) that was not
+    there before."""
+    MIN_INK = 60
+
+    def __init__(self, info, pictures):
+        self.pictures = pictures
+        self.rects = info["last_row"] if pictures else [info["shown"]]
+        self.count = info["count"]
+        self.before = None
+
+    def set_before(self, screen_pixels, screen_width):
+        """What the screen showed before the launch (one grab of the whole screen)."""
+        self.before = [_sub(screen_pixels, screen_width, r) for r in self.rects]
+
+    def check(self, screen):
+        for rect, before in zip(self.rects, self.before):
+            now = screen.grab(rect)
+            if ink(now, before) < (self.MIN_INK if self.pictures else 1):
+                return False
+            if self.pictures:
+                if ink(now, now[0]) < self.MIN_INK:
+                    return False
+            else:
+                colour, share = dominant(now)
+                if share < 0.99 or dominant(before)[0] == colour:
+                    return False
+        return True
+
+
+def _sub(pixels, width, rect):
+    l, t, r, b = rect
+    return [p for y in range(t, b) for p in pixels[y * width + l:y * width + r]]
+
+
+# --- programs launched from a folder of their own -------------------------------------------
+
+def peak_kib(pid):
+    """VmHWM: the most resident memory the process had, or None once it has ended."""
+    return process_status(pid).get("VmHWM")
+
+
+class App:
+    """A program copied into a folder of its own (with a Smileys folder if given),
+    launched with `wine` as grinlet.exe is: the PID is the program's own."""
+
+    def __init__(self, label, exe, title, smileys=None, args=()):
+        self.label, self.title, self.args = label, title, list(args)
+        self.dir = tempfile.mkdtemp(prefix="grinlet-bench-")
+        self.exe = os.path.join(self.dir, os.path.basename(exe))
+        shutil.copy2(exe, self.exe)
+        if smileys is not None:
+            # Hard links: the same files, copied in no time.
+            shutil.copytree(smileys, os.path.join(self.dir, "Smileys"), copy_function=_link_or_copy)
+        self.popen = None
+
+    def launch(self):
+        self.popen = subprocess.Popen(["wine", self.exe, *self.args], cwd=self.dir,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        self.proc = Proc(self.popen, self.label)
+        return self.popen.pid
+
+    def alive(self):
+        return self.popen is not None and self.proc.alive()
+
+    def stop(self, timeout=20, screen=None, clean=None):
+        """Ends it by its PID and waits until its window has gone; given the screen and
+        what it showed before any launch (clean, a grab of all of it), also until the
+        desktop has painted over where the window was, so that the next launch starts from
+        the same screen."""
+        place = None
+        if screen is not None and clean is not None and self.alive():
+            w = next((w for w in probe("window", self.title) if w.get("visible")), None)
+            place = w and [max(0, w["rect"][0]), max(0, w["rect"][1]),
+                           min(screen.size[0], w["rect"][2]), min(screen.size[1], w["rect"][3])]
+        if self.popen is not None:
+            self.proc.stop()
+        end = time.monotonic() + timeout
+        while x_windows(self.title, visible=False) and time.monotonic() < end:
+            time.sleep(0.05)
+        if place:
+            want = _sub(clean, screen.size[0], place)
+            wait_for(lambda: screen.grab(place) == want, timeout, "the desktop repainted where %s was"
+                     % self.title, 0.02)
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def _link_or_copy(src, dst):
+    try:
+        os.link(src, dst)
+    except OSError:
+        shutil.copy2(src, dst)
+
+
+def dismiss_boxes():
+    """Presses the first button of any message box of the program; returns its text."""
+    if not x_windows(APP_TITLE):
+        return None
+    texts = []
+    for box in probe("msgbox", APP_TITLE):
+        if box.get("found") and box.get("buttons"):
+            texts.append(box.get("text", ""))
+            r = box["buttons"][0]["rect"]
+            xdotool("mousemove", (r[0] + r[2]) // 2, (r[1] + r[3]) // 2, "click", 1)
+    return " | ".join(texts) or None
+
+
+def median(values):
+    s = sorted(values)
+    n = len(s)
+    return (s[n // 2] if n % 2 else (s[n // 2 - 1] + s[n // 2]) / 2) if s else None
 
 
 def main(namespace):
