@@ -426,11 +426,8 @@ class Scenario:
         """Every descendant: hwnd parent class text id style visible rect."""
         return probe("children", title)
 
-    def toolbar(self, title=PALETTE_TITLE, first=None):
-        """count, button_size [w,h], rect, buttons [{index id image state rect}] (screen);
-        with first, only so many buttons are listed (a big toolbar takes long to read)."""
-        if first is not None:
-            return probe("toolbar_first", first, title)[0]
+    def toolbar(self, title=PALETTE_TITLE):
+        """count, button_size [w,h], rect, buttons [{index id image state rect}] (screen)."""
         return probe("toolbar", title)[0]
 
     def msgbox(self, caption=APP_TITLE, timeout=TIMEOUT):
