@@ -189,6 +189,7 @@ class PaletteViewTest : public ::testing::Test {
   HIMAGELIST ImageList() const {
     return reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
   }
+  int Px(int twips) const { return MulDiv(twips, dpiX, 1440); }
   // The sizes at this run's resolution; the test fails at one without a row.
   const DpiRow& Row() const {
     const DpiRow* row = DpiRowFor(dpiX);
