@@ -12,7 +12,6 @@ import time
 
 import harness
 from test_fade import label
-from test_keys import TICK
 
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
 SETS = os.path.join(harness.ROOT, "build", "e2e-sets")
@@ -31,7 +30,7 @@ def start(s, timeout=harness.TIMEOUT):
     proc = s.start_grinlet(wait=False)
     harness.wait_for(lambda: (s.window() or {}).get("visible"), timeout, "the palette")
     target = s.start_target()
-    time.sleep(TICK)
+    s.wait_recorded(target.title)
     return proc, target
 
 
