@@ -20,7 +20,9 @@ static void BM_LoadSmileys(benchmark::State& state) {
   fakes::IgnoredEvents events;
   for (auto _ : state) {
     fakes::FakePaletteView view(events, fx.loop, fx.log);
-    auto set = mod.LoadSmileys(view);
+    palette::PictureCache pictures(fx.pictures);
+    auto set = mod.LoadSmileys(view, pictures);
+    mod.LoadRest(pictures, [] { return false; });
     benchmark::DoNotOptimize(set.data());
     fx.log.calls.clear();
   }

@@ -58,7 +58,8 @@ enum class PaletteMenuItem { Transparency, AlwaysOnTop };  // the check-mark ite
 // The label's caption until the palette sets another.
 inline constexpr const char16_t* kLabelDesignText = u"right-click here for more options";
 
-// One toolbar button: its tooltip and its picture (1-based; 0 shows none).
+// One toolbar button: its tooltip and its picture (1-based among the pictures given with
+// the buttons; 0 shows none).
 struct SmileyButton {
   std::u16string tip;
   std::int16_t image = 0;
@@ -76,12 +77,10 @@ class PaletteView {
   // (1 at 96 dpi) that a picture's own size is shown at.
   virtual int PictureSide() const = 0;
   virtual double PictureScale() const = 0;
-  // Makes room in the image list for this many pictures in all, before they are added.
-  virtual void ReservePictures(int count) = 0;
-  // Appends pictures to the image list, numbered on from 1 in the order given.
-  virtual void AddPictures(const std::vector<platform::Picture>& pictures) = 0;
-  // The toolbar's buttons from now on, numbered from 1, in rows of kButtonsPerRow.
-  virtual void SetButtons(const std::vector<SmileyButton>& buttons) = 0;
+  // The toolbar's buttons from now on, numbered from 1, in rows of kButtonsPerRow, and
+  // the pictures they show: the image list holds these and no others.
+  virtual void SetButtons(const std::vector<SmileyButton>& buttons,
+                          const std::vector<platform::Picture>& pictures) = 0;
   // How many rows of buttons fit above the label.
   virtual int VisibleRows() const = 0;
   // The scroll bar beside the rows, at row top of 0 to maxTop with visible rows a page;

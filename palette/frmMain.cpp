@@ -56,7 +56,7 @@ bool frmMain::Form_Initialize() {
   mod_.InitMain(hWnd());
   if (m_bAlwaysOnTop) mod_.SetAlwaysOnTop(hWnd(), true);
   loading_ = true;
-  smileys_ = mod_.LoadSmileys(*window_);
+  smileys_ = mod_.LoadSmileys(*window_, pictures_);
   rows_.Reset(static_cast<int>(smileys_.size()), window_->VisibleRows());
   ShowRows();
   loading_ = false;
@@ -69,9 +69,15 @@ void frmMain::ShowStartupWindow() {
   if (closeAfterLoad_) {
     closeAfterLoad_ = false;
     Unload();
-    return;
+  } else {
+    window_->Show();
   }
-  window_->Show();
+  mod_.LoadRest(pictures_, [this] { return destroyed_; });
+}
+
+void frmMain::RemakePictures() {
+  pictures_.Resize(window_->PictureSide(), window_->PictureScale());
+  ShowRows();
 }
 
 // Fading.
@@ -177,13 +183,16 @@ void frmMain::tbSmiley_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/
 // Scrolling.
 
 void frmMain::ShowRows() {
+  pictures_.Show(rows_.First(), rows_.First() + rows_.Shown() - 1);
   std::vector<SmileyButton> shown;
-  shown.reserve(static_cast<std::size_t>(rows_.Shown()));
+  std::vector<platform::Picture> pictures;
   for (int i = 1; i <= rows_.Shown(); ++i) {
     const Smiley& smiley = *ShownSmiley(i);
-    shown.push_back({smiley.tip, smiley.picture});
+    const platform::Picture& picture = pictures_.Get(smiley.picture);
+    if (!picture.Empty()) pictures.push_back(picture);
+    shown.push_back({smiley.tip, static_cast<std::int16_t>(picture.Empty() ? 0 : pictures.size())});
   }
-  window_->SetButtons(shown);
+  window_->SetButtons(shown, pictures);
   window_->SetScrollBar(rows_.Top(), rows_.MaxTop(), rows_.Visible());
 }
 
@@ -243,7 +252,9 @@ void frmMain::Unload() {
   bool cancel = false;
   Form_Unload(cancel);
   unloading_ = false;
-  if (!cancel) window_->Destroy();
+  if (cancel) return;
+  destroyed_ = true;
+  window_->Destroy();
 }
 
 void frmMain::Form_CloseRequest() { Unload(); }

@@ -7,6 +7,7 @@
 
 #include "palette/Runtime.h"
 #include "palette/Smiley.h"
+#include "palette/PictureCache.h"
 #include "palette/SmileyRows.h"
 #include "palette/Timer.h"
 #include "palette/modMain.h"
@@ -19,13 +20,17 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
       : tmrForm(PaletteTimer::Form, 500, rt.loop),
         tmrTranslucent(PaletteTimer::Translucent, 5000, rt.loop),
         rt_(rt),
-        mod_(rt) {}
+        mod_(rt),
+        pictures_(rt.pictures) {}
 
   // The whole start-up. False when the program must end at once (another instance, or
   // no window to be had).
   bool Form_Initialize();
-  // Shows the window once the start-up is done.
+  // Shows the window once the start-up is done, then reads the pictures past the first
+  // screen while the palette answers.
   void ShowStartupWindow();
+  // The screen's resolution changed: every picture is made again at the view's new size.
+  void RemakePictures();
 
   // Window events.
   void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
@@ -104,10 +109,12 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   modMain mod_;
   std::unique_ptr<PaletteView> window_;
   SmileySet smileys_;
+  PictureCache pictures_;
   SmileyRows rows_;
   std::u16string m_sCaption = kLabelDesignText;
   std::u16string shownCaption_ = kLabelDesignText;  // what the window shows
   bool unloading_ = false;
+  bool destroyed_ = false;       // the window is gone: the program is ending
   bool loading_ = false;         // the smiley set is loading, events run in between
   bool closeAfterLoad_ = false;  // a close came meanwhile
   bool unsavedTold_ = false;     // the box about an option not stored was shown

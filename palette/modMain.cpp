@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "palette/LoadProblems.h"
+#include "palette/SmileyRows.h"
 #include "palette/TextLines.h"
 
 namespace palette {
@@ -96,35 +97,6 @@ std::vector<std::u16string> SmileyPictures(platform::FileSystem& files,
   return names;
 }
 
-// Hands the view what is ready and lets pending events run, about every kSliceMs: a big
-// set loads without freezing the palette, and a small one in one go.
-template <typename T>
-class Batches {
- public:
-  using Sink = std::function<void(const std::vector<T>&)>;
-  Batches(platform::EventLoop& loop, Sink sink)
-      : loop_(loop), sink_(std::move(sink)), last_(loop.NowMs()) {}
-  void Add(T item) {
-    items_.push_back(std::move(item));
-    if (loop_.NowMs() - last_ < kSliceMs) return;
-    Flush();
-    loop_.DoEvents();
-    last_ = loop_.NowMs();
-  }
-  void Flush() {
-    if (items_.empty()) return;
-    sink_(items_);
-    items_.clear();
-  }
-
- private:
-  static constexpr std::uint64_t kSliceMs = 15;
-  platform::EventLoop& loop_;
-  Sink sink_;
-  std::uint64_t last_;
-  std::vector<T> items_;
-};
-
 }  // namespace
 
 namespace {
@@ -132,25 +104,15 @@ namespace {
 constexpr std::size_t kCodeKeep = 32768;
 constexpr std::size_t kDescriptionKeep = 1024;
 
-// Every picture, in order; a broken one keeps its slot, blank, so that every later
+// The pictures of the first screenful, in order: the palette shows them at once. The
+// others are read by LoadRest. A broken one keeps its slot, blank, so that every later
 // picture keeps its record.
-void LoadPictures(Runtime& rt, PaletteView& view, const std::u16string& folder,
-                  const std::vector<std::u16string>& names, LoadProblems& problems) {
-  view.ReservePictures(static_cast<int>(names.size()));
-  const int side = view.PictureSide();
-  const double scale = view.PictureScale();
-  Batches<platform::Picture> pictures(
-      rt.loop, [&view](const std::vector<platform::Picture>& batch) { view.AddPictures(batch); });
-  for (const auto& name : names) {
-    platform::Picture picture;
-    try {
-      picture = rt.pictures.LoadPicture(folder + name, side, scale);
-    } catch (const platform::Error& e) {
-      problems.Unreadable(name, e.Description());
-    }
-    pictures.Add(std::move(picture));
-  }
-  pictures.Flush();
+void LoadFirstPictures(PaletteView& view, PictureCache& pictures, const std::u16string& folder,
+                       const std::vector<std::u16string>& names, LoadProblems& problems) {
+  pictures.Reset(folder, names, view.PictureSide(), view.PictureScale());
+  const int first = std::min(pictures.Count(), view.VisibleRows() * SmileyRows::kPerRow);
+  pictures.Show(1, first);
+  for (int k = 1; k <= first; ++k) pictures.Get(k, &problems);
 }
 
 // Configuration.ini's lines, or nullptr (a problem when the folder is there).
@@ -209,9 +171,10 @@ void ReadSmileys(TextLines* lines, const std::vector<std::u16string>& names,
 
 }  // namespace
 
-SmileySet modMain::LoadSmileys(PaletteView& view) {
+SmileySet modMain::LoadSmileys(PaletteView& view, PictureCache& pictures) {
   const std::u16string folder = rt_.app.Path() + u"\\Smileys\\";
-  LoadProblems problems(folder);
+  problems_ = std::make_unique<LoadProblems>(folder);
+  LoadProblems& problems = *problems_;
   const bool haveFolder = gFileSystem->FolderExists(folder);
   std::vector<std::u16string> names;
   if (haveFolder)
@@ -219,7 +182,8 @@ SmileySet modMain::LoadSmileys(PaletteView& view) {
   else
     problems.Add(u"The folder is missing.");
 
-  LoadPictures(rt_, view, folder, names, problems);
+  LoadFirstPictures(view, pictures, folder, names, problems);
+  nextPicture_ = std::min(pictures.Count(), view.VisibleRows() * SmileyRows::kPerRow) + 1;
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
@@ -228,9 +192,26 @@ SmileySet modMain::LoadSmileys(PaletteView& view) {
   ReadSmileys(lines.get(), names, problems, smileys);
   smileys.push_back(Smiley{CreditLine, CreditLine, n});
   lines.reset();  // closes Configuration.ini
-
-  if (!problems.Empty()) rt_.boxes.MsgBox(problems.Text(), platform::mb::IconExclamation);
+  // A set of a screenful is read whole by now: its problems are told at once.
+  if (nextPicture_ > pictures.Count()) LoadRest(pictures, [] { return false; });
   return smileys;
+}
+
+void modMain::LoadRest(PictureCache& pictures, const std::function<bool()>& stop) {
+  if (!problems_) return;
+  // About every kSliceMs the events waiting run: the palette answers while a big set reads.
+  constexpr std::uint64_t kSliceMs = 15;
+  std::uint64_t sliceStart = rt_.loop.NowMs();
+  for (; nextPicture_ <= pictures.Count(); ++nextPicture_) {
+    if (rt_.loop.NowMs() - sliceStart >= kSliceMs) {
+      rt_.loop.DoEvents();
+      if (stop()) return;
+      sliceStart = rt_.loop.NowMs();
+    }
+    pictures.Check(nextPicture_, *problems_);
+  }
+  const std::unique_ptr<LoadProblems> problems = std::move(problems_);
+  if (!problems->Empty()) rt_.boxes.MsgBox(problems->Text(), platform::mb::IconExclamation);
 }
 
 bool modMain::IsOwnWindow(Handle hwnd) {

@@ -2,11 +2,15 @@
 // loader and key delivery.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "palette/LoadProblems.h"
 #include "palette/Runtime.h"
 #include "palette/Smiley.h"
+#include "palette/PictureCache.h"
 #include "palette/User32.h"
 
 namespace palette {
@@ -29,10 +33,15 @@ class modMain {
   // Makes the window layered with the given alpha; any error is shown in a box.
   void SetWindowOpacity(platform::Handle hwnd, std::int16_t alpha);
   void SetAlwaysOnTop(platform::Handle hwnd, bool bTop);
-  // Reads the Smileys folder, fills the view's image list and returns the set, one
-  // smiley a button. Whatever is wrong with the set is told in one message
-  // box; the palette gets what could be built.
-  SmileySet LoadSmileys(PaletteView& view);
+  // Reads the Smileys folder and returns the set, one smiley a button; pictures learns
+  // the set's files and reads those of the first screenful. Whatever is wrong with the
+  // set is told in one message box, once every picture has been read; the palette gets
+  // what could be built.
+  SmileySet LoadSmileys(PaletteView& view, PictureCache& pictures);
+  // Reads the pictures past the first screenful, in order, letting pending events run
+  // between slices of the work, then tells the problems; stops early, telling nothing,
+  // once stop() holds.
+  void LoadRest(PictureCache& pictures, const std::function<bool()>& stop);
   // Records the foreground window unless it is one of this program's own.
   void TrackTargetWindow(platform::Handle hwndPalette);
   // Brings the recorded window back (restored if minimized) and types into it; a window
@@ -51,6 +60,9 @@ class modMain {
   void Type(const std::u16string& keys);
 
   Runtime& rt_;
+  // What LoadSmileys found wrong, until LoadRest has read every picture.
+  std::unique_ptr<LoadProblems> problems_;
+  int nextPicture_ = 1;
   // Clicks that arrive while a smiley is being sent (the send processes events) are
   // typed after it, in order.
   bool sending_ = false;

@@ -133,12 +133,9 @@ class Win32PaletteView : public palette::PaletteView, public Window {
   }
   int PictureSide() const override { return toolbar_->PictureSide(); }
   double PictureScale() const override { return dpi_.x / 96.0; }
-  void ReservePictures(int count) override { toolbar_->ReservePictures(count); }
-  void AddPictures(const std::vector<platform::Picture>& pictures) override {
-    toolbar_->AddPictures(pictures);
-  }
-  void SetButtons(const std::vector<palette::SmileyButton>& buttons) override {
-    toolbar_->SetButtons(buttons);
+  void SetButtons(const std::vector<palette::SmileyButton>& buttons,
+                  const std::vector<platform::Picture>& pictures) override {
+    toolbar_->SetButtons(buttons, pictures);
   }
   int VisibleRows() const override { return toolbar_->VisibleRows(); }
   void SetScrollBar(int top, int maxTop, int visible) override;

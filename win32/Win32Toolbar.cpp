@@ -120,18 +120,11 @@ void Win32Toolbar::ApplyButtonSize() {
   SendMessageW(hwnd(), TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonSize_.cx, buttonSize_.cy));
 }
 
-void Win32Toolbar::ReservePictures(int count) {
-  if (count <= ImageList_GetImageCount(images_.get())) return;
-  // Sized once for the whole set: grown 16 at a time, a big set is copied over and over.
-  UniqueImageList sized(ImageList_Create(side_, side_, ILC_COLOR32 | ILC_MASK, count, 16));
-  if (!sized || ImageList_GetImageCount(images_.get()) > 0) return;
-  SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(sized.get()));
-  images_ = std::move(sized);
-}
-
-void Win32Toolbar::AddPictures(const std::vector<platform::Picture>& pictures) {
-  if (pictures.empty() || !images_) return;
-  // One strip for the whole batch: the list grows once, not once per picture.
+void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
+  if (!images_) return;
+  ImageList_Remove(images_.get(), -1);
+  if (pictures.empty()) return;
+  // One strip for them all: the list grows once, not once per picture.
   const int count = static_cast<int>(pictures.size());
   std::uint32_t* bits = nullptr;
   UniqueBitmap strip = CreateStrip(side_ * count, side_, bits);
@@ -150,8 +143,10 @@ void Win32Toolbar::AddPictures(const std::vector<platform::Picture>& pictures) {
   ImageList_Add(images_.get(), strip.get(), mask.get());
 }
 
-void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons) {
+void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons,
+                              const std::vector<platform::Picture>& pictures) {
   if (buttons.size() > 32767) throw platform::OverflowError();
+  SetPictures(pictures);
   // What the pointer is over is another smiley now, or none.
   SetHot(0);
   const int had = ButtonCount();

@@ -31,9 +31,9 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   ~Win32Toolbar() override;
 
   int PictureSide() const { return side_; }
-  void ReservePictures(int count);
-  void AddPictures(const std::vector<platform::Picture>& pictures);
-  void SetButtons(const std::vector<palette::SmileyButton>& buttons);
+  // The buttons from now on, and the pictures they show (the image list's only ones).
+  void SetButtons(const std::vector<palette::SmileyButton>& buttons,
+                  const std::vector<platform::Picture>& pictures);
   // Narrower (or wider again) beside the scroll bar; the buttons follow.
   void SetWidth(int width);
   // Whole rows that fit in its greatest height.
@@ -60,6 +60,7 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Whether a WM_MOUSEACTIVATE is a left click on a button.
   bool IsButtonClick(LPARAM mouseActivate) const;
+  void SetPictures(const std::vector<platform::Picture>& pictures);
   void OnMouseMove(WPARAM keys, LPARAM lParam);
   void Rehover();
   // The button under the mouse changed (0: none); the tip follows it.

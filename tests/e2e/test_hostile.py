@@ -16,7 +16,8 @@ import time
 import harness
 from harness import gif
 from harness import APP_TITLE, PALETTE_TITLE, VENDOR_KEY
-from test_menu import check_marks, label_end, open_menu
+from test_fade import label
+from test_menu import centre, check_marks, label_end, open_menu
 
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
 TRAY_FORM_TITLE = "Sys Tray Interface"
@@ -466,58 +467,51 @@ def in_tray(s):
 
 
 def test_events_while_loading(s):
-    n = 20000  # several seconds of loading: room for a close and a second start
+    # The palette shows its first rows at once and reads the rest behind them: a picture
+    # that cannot be read near the end shows when the reading is done, in the box.
+    n = 32767  # seconds of reading: room for a second start, a hover, clicks and a close
     make_set(s, n)
+    write(os.path.join(s.smileys, "p%05d.gif" % (n - 3)), b"GIF89a" + bytes(range(256)))
     s.move(*PARK)
     target = s.start_target()  # in front as the program starts: its first tick records it
     proc = s.start(s.exe)
-    hidden = harness.wait_for(lambda: s.window(), what="the palette window, hidden while it loads")
-    assert not hidden["visible"]
-    # A click on its first button (as the toolbar reports one) and a real one where it will
-    # show, a close, and a second start: all before the set is in.
-    harness.probe("command", 1001, PALETTE_TITLE)
-    l, t, r, b = hidden["rect"]
-    s.click(l + 20, t + 40)
-    s.close()
-    still = s.window()
-    assert not still["visible"], "the set loaded before the close came: make it larger"
+    s.wait_window(timeout=SLOW)
+    # While the rest reads: a second start is turned away, the label follows the pointer,
+    # a click types, a close hides the palette in the tray at once.
     second = s.start(s.exe, name="second grinlet")
     box = s.msgbox(APP_TITLE)
     assert box["text"] == "An Instance of Grinlet 2.0 is already running.", box["text"]
     s.screenshot("second-start")
     s.press(box, "OK")
     assert second.wait() == 0
-    assert not s.window()["visible"] and s.tray()["count"] == 0, (
-        "the set was in before the second start ended")
+    assert proc.alive()
+    bar = s.toolbar()
+    assert bar["count"] == 88, "the rows that fit, %d" % bar["count"]
+    s.move(*centre(bar["buttons"][1]["rect"]))
+    harness.wait_for(lambda: label(s) == "smiley 2", what="the label")
+    s.click_rect(bar["buttons"][0]["rect"])
+    target.wait_text("c1")
+    s.close()
+    harness.wait_for(lambda: in_tray(s), what="the palette in the tray")
 
-    # Loaded: in the tray, and never both shown and in the tray on the way.
-    both = []
-
-    def settled():
-        assert proc.alive(), "grinlet.exe ended"
-        w, icons = s.window(), s.tray()["count"]
-        if w["visible"] and icons:
-            both.append((w["visible"], icons))
-        return not w["visible"] and icons == 1
-    harness.wait_for(settled, SLOW, "the loaded palette in the tray")
-    shown = min(n, 88)  # the rows that fit; the others scroll
-    assert s.toolbar()["count"] == shown, "in the tray before the set was in"
-    assert in_tray(s) and not both, both
+    # The reading ends with the box that names the broken picture; the palette stays.
+    box = s.msgbox(APP_TITLE, timeout=SLOW)
+    assert "p%05d.gif" % (n - 3) in box["text"], box["text"]
+    s.press(box, "OK")
+    assert in_tray(s)
     assert len(harness.probe("window", TRAY_FORM_TITLE)) == 1
-    assert target.text() == "", "typed while loading: %r" % target.text()
     assert not s.reg_exists(VENDOR_KEY)
-    s.screenshot("in-tray")
 
     x, y = s.tray()["centres"][0]
     s.click(x, y, button=1, repeat=2)
     w = s.wait_window()
     harness.wait_for(lambda: s.tray()["count"] == 0, what="the icon to go")
     bar = s.toolbar()
-    assert bar["count"] == shown
+    assert bar["count"] == 88
     target.activate()
     s.wait_recorded(target.title)
     s.click_rect(bar["buttons"][0]["rect"])
-    target.wait_text("c1")
+    target.wait_text("c1c1")
 
 
 # --- the shell restarts ----------------------------------------------------------------------

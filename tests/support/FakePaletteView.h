@@ -29,17 +29,14 @@ class FakePaletteView : public palette::PaletteView {
   Handle IconHandle() const override { return kIcon; }
   int PictureSide() const override { return side; }
   double PictureScale() const override { return 1.0; }
-  void ReservePictures(int count) override {
-    log_.Add("ReservePictures(" + std::to_string(count) + ")");
-  }
-  void AddPictures(const std::vector<platform::Picture>& batch) override {
-    log_.Add("AddPictures(" + std::to_string(batch.size()) + ")");
-    // A picture is known by the number its fake loader filled it with; 0 is empty.
-    for (const auto& p : batch) pictures.push_back(p.Empty() ? 0 : p.pixels.at(0));
-  }
-  void SetButtons(const std::vector<palette::SmileyButton>& shown) override {
-    log_.Add("SetButtons(" + std::to_string(shown.size()) + ")");
+  void SetButtons(const std::vector<palette::SmileyButton>& shown,
+                  const std::vector<platform::Picture>& shownPictures) override {
+    log_.Add("SetButtons(" + std::to_string(shown.size()) + "," +
+             std::to_string(shownPictures.size()) + ")");
     buttons = shown;
+    // A picture is known by the number its fake loader filled it with.
+    pictures.clear();
+    for (const auto& p : shownPictures) pictures.push_back(p.pixels.at(0));
   }
   int VisibleRows() const override { return visibleRows; }
   void SetScrollBar(int top, int maxTop, int visible) override {
@@ -88,8 +85,8 @@ class FakePaletteView : public palette::PaletteView {
   static constexpr Handle kIcon = 0x2000;
   int side = 2;  // small pictures keep big sets cheap
   float width = 435, height = 420;
-  std::vector<std::uint32_t> pictures;
   std::vector<palette::SmileyButton> buttons;  // what the toolbar holds
+  std::vector<std::uint32_t> pictures;         // and its image list
   int visibleRows = 8;
   int scrollTop = 0, scrollMax = 0;  // the scroll bar; none while scrollMax is 0
   std::u16string label = u"right-click here for more options";

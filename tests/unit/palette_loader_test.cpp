@@ -49,7 +49,17 @@ class Loader : public ::testing::Test, protected PaletteFixture {
     boxes.shown.clear();
     log.calls.clear();
     view = std::make_unique<fakes::FakePaletteView>(events, loop, log);
-    set = mod.LoadSmileys(*view);
+    set = mod.LoadSmileys(*view, cache);
+    mod.LoadRest(cache, [] { return false; });
+  }
+  // The pictures kept, known by the number the fake loader filled each with; 0: blank.
+  std::vector<std::uint32_t> Kept() {
+    std::vector<std::uint32_t> out;
+    for (int k = 1; k <= cache.Count(); ++k) {
+      const platform::Picture& p = cache.Get(k);
+      out.push_back(p.Empty() ? 0 : p.pixels.at(0));
+    }
+    return out;
   }
   std::vector<std::string> Keys() const {
     std::vector<std::string> out;
@@ -64,6 +74,7 @@ class Loader : public ::testing::Test, protected PaletteFixture {
     return out;
   }
   palette::modMain mod{rt};
+  palette::PictureCache cache{pictures};
   fakes::IgnoredEvents events;
   std::unique_ptr<fakes::FakePaletteView> view;
   palette::SmileySet set;
@@ -73,7 +84,7 @@ TEST_F(Loader, ThreePicturesMakeTwoSmileysAndTheCreditButton) {
   SmileySet({"a.gif", "b.gif", "c.gif"}, ":)\r\nhappy  \r\n\r\n:(\r\nsad\r\n\r\nunused\r\nx\r\n\r\n");
   Load();
   EXPECT_EQ(Loaded(), (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
-  EXPECT_EQ(view->pictures, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(Kept(), (std::vector<std::uint32_t>{1, 2, 3}));
   ASSERT_EQ(set.size(), 3u);
   EXPECT_EQ(Keys(), (std::vector<std::string>{"{:}{)}", "{:}{(}", fakes::U8(palette::CreditLine)}));
   EXPECT_EQ(set[0].tip, u"happy  ");  // trailing spaces kept
@@ -95,7 +106,7 @@ TEST_F(Loader, NoPictureOrOneGiveOnlyTheCreditButton) {
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].keys, palette::CreditLine);
     EXPECT_EQ(set[0].picture, n);
-    EXPECT_EQ(view->pictures.size(), static_cast<size_t>(n));
+    EXPECT_EQ(Kept().size(), static_cast<size_t>(n));
     EXPECT_TRUE(boxes.shown.empty());
   }
   EXPECT_EQ(files.opened, 2u);  // opened (and closed) although no line is needed
@@ -156,7 +167,7 @@ TEST_F(Loader, BrokenSetsAreReportedOnceAndKeepAlignment) {
   SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
   pictures.broken.insert(std::string(kFolder) + "a.gif");
   Load();
-  EXPECT_EQ(view->pictures, (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(Kept(), (std::vector<std::uint32_t>{0, 2, 3}));
   EXPECT_EQ(Keys()[1], "{2}");
   EXPECT_EQ(set[1].picture, 2);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -210,34 +221,50 @@ TEST_F(Loader, TooLongCodeTypesNothingRatherThanACutCode) {
   EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-// A big set keeps the palette answering: the work goes to the window in batches, with
-// pending events processed between them, never more than a slice of time apart.
-TEST_F(Loader, ProcessesPendingEventsBetweenBatchesOfWork) {
+// A big set keeps the palette answering: the first screenful is read at once, the rest
+// with pending events processed in between, never more than a slice of time apart, and
+// the problems are told once every picture is read.
+TEST_F(Loader, ReadsTheFirstScreenfulAtOnceAndTheRestBetweenEvents) {
   std::vector<std::string> names;
   std::string ini;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 200; ++i) {
     names.push_back("p" + std::to_string(100 + i) + ".gif");
     ini += "c\r\ntip\r\n\r\n";
   }
   SmileySet(names, ini);
+  pictures.broken.insert(std::string(kFolder) + "p290.gif");  // the 191st
   pictures.onLoad = [&] { loop.now += 4; };  // each decode takes 4 ms
-  std::vector<std::uint64_t> pumps;
-  Load();
+  mod.InitMain(1);
+  log.calls.clear();
+  view = std::make_unique<fakes::FakePaletteView>(events, loop, log);
+  set = mod.LoadSmileys(*view, cache);
+  EXPECT_EQ(log.Matching("LoadPicture").size(), 88u);  // eight rows of 11
+  EXPECT_TRUE(log.Matching("DoEvents").empty());
+  EXPECT_TRUE(boxes.shown.empty());
+  // The rest, and a stop asked for on the way.
+  int pumps = 0;
+  mod.LoadRest(cache, [&] { return ++pumps == 3; });
+  EXPECT_EQ(pumps, 3);
+  EXPECT_LT(log.Matching("LoadPicture").size(), 200u);
+  EXPECT_TRUE(boxes.shown.empty());
+  // Once again, to the end: the broken picture is told.
+  log.calls.clear();
+  mod.LoadRest(cache, [] { return false; });
   std::uint64_t last = 0;
+  std::vector<std::uint64_t> at;
   for (const auto& c : log.calls) {
     if (c.rfind("LoadPicture", 0) == 0) last += 4;
-    if (c == "DoEvents") pumps.push_back(last);
+    if (c == "DoEvents") at.push_back(last);
   }
-  ASSERT_FALSE(pumps.empty());
-  for (size_t i = 1; i < pumps.size(); ++i) EXPECT_LE(pumps[i] - pumps[i - 1], 20u);
-  EXPECT_GE(log.Matching("AddPictures").size(), 10u);
-  EXPECT_EQ(view->pictures.size(), 60u);
-  // A small set that loads at once goes in one batch of each.
-  SmileySet({"a.gif", "b.gif", "c.gif"}, "1\r\none\r\n\r\n2\r\ntwo\r\n\r\n");
-  pictures.onLoad = nullptr;
-  Load();
-  EXPECT_EQ(log.Matching("AddPictures"), std::vector<std::string>{"AddPictures(3)"});
-  EXPECT_TRUE(log.Matching("DoEvents").empty());
+  ASSERT_GE(at.size(), 5u);
+  for (size_t i = 1; i < at.size(); ++i) EXPECT_LE(at[i] - at[i - 1], 20u);
+  EXPECT_EQ(log.Matching("LoadPicture").back(), "LoadPicture(" + std::string(kFolder) + "p299.gif)");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].prompt.find(u"p290.gif"), std::u16string::npos);
+  // Only a screenful and its margin stays in memory.
+  EXPECT_LE(cache.Resident(), 3u * 88u);
+  mod.LoadRest(cache, [] { return false; });
+  EXPECT_EQ(boxes.shown.size(), 1u) << "told once";
 }
 
 TEST_F(Loader, ManyPicturesAreCappedAt32767) {
@@ -245,7 +272,7 @@ TEST_F(Loader, ManyPicturesAreCappedAt32767) {
   for (int i = 0; i < 32768; ++i) names.push_back("p" + std::to_string(100000 + i) + ".gif");
   SmileySet(names, "");
   Load();
-  EXPECT_EQ(view->pictures.size(), 32767u);
+  EXPECT_EQ(cache.Count(), 32767);
   EXPECT_EQ(set.back().picture, 32767);
   EXPECT_EQ(boxes.shown.size(), 1u);
 }

@@ -3,6 +3,7 @@
 // scrolled position.
 #include <gtest/gtest.h>
 
+#include "palette/PictureCache.h"
 #include "palette/SmileyRows.h"
 #include "palette/frmMain.h"
 #include "tests/support/PaletteFixture.h"
@@ -158,7 +159,12 @@ TEST_F(Scrolling, HoverAndClickFindTheSmileyShownInEveryPosition) {
     const int first = c.top * 11 + 1;
     const int shown = std::min(88, 150 - c.top * 11);
     ASSERT_EQ(W().buttons.size(), static_cast<size_t>(shown));
-    EXPECT_EQ(W().buttons[0], (palette::SmileyButton{Tip(first), static_cast<std::int16_t>(first)}));
+    EXPECT_EQ(W().buttons[0], (palette::SmileyButton{Tip(first), 1}));
+    // The image list holds the pictures shown, each made from its own file.
+    EXPECT_EQ(W().pictures.size(), static_cast<size_t>(shown));
+    EXPECT_EQ(W().buttons.back().image, shown);
+    const std::string lastFile = std::string(kFolder) + "p" + std::to_string(100000 + first + shown - 1) + ".gif";
+    EXPECT_FALSE(log.Matching("LoadPicture(" + lastFile + ")").empty());
     for (int at : {1, 12, shown}) {
       const int k = first + at - 1;
       HoverShown(at);
@@ -185,9 +191,45 @@ TEST_F(Scrolling, TheLargestSetReachesItsLastRowAndTheCreditButton) {
   form.vsbSmiley_Scroll(ScrollAction::Track, 2971);
   ASSERT_EQ(W().buttons.size(), 86u);  // 32,767 - 2,971 x 11
   EXPECT_EQ(W().buttons.back().tip, palette::CreditLine);
-  EXPECT_EQ(W().buttons.back().image, 32767);
+  EXPECT_EQ(W().buttons.back().image, 86);
+  EXPECT_EQ(log.Matching("LoadPicture").back(), "LoadPicture(" + std::string(kFolder) + "p132767.gif)");
   HoverShown(85);
   EXPECT_EQ(form.LabelCaption(), Tip(32766));
   form.tbSmiley_ButtonClick(86);
   EXPECT_EQ(keyboard.sent.back(), u"{enter}");
+}
+
+// What stays in memory: the pictures on the screen and a screenful either side; the rest
+// is made again from its file when it comes back.
+TEST(PictureCache, KeepsTheScreenAndAMarginAndMakesTheRestAgain) {
+  fakes::CallLog log;
+  fakes::FakePictureLoader loader(log);
+  palette::PictureCache cache(loader);
+  std::vector<std::u16string> names;
+  for (int k = 1; k <= 1000; ++k) names.push_back(platform::FromUtf8(std::to_string(k) + ".gif"));
+  loader.broken.insert("F\\500.gif");
+  cache.Reset(u"F\\", names, 2, 1.0);
+  cache.Show(100, 187);
+  for (int k = 100; k <= 187; ++k) cache.Get(k);
+  EXPECT_EQ(loader.loaded, 88u);
+  cache.Get(150);
+  EXPECT_EQ(loader.loaded, 88u) << "from memory";
+  // Down a screenful: the screen before stays, as margin.
+  cache.Show(188, 275);
+  for (int k = 188; k <= 275; ++k) cache.Get(k);
+  EXPECT_EQ(cache.Resident(), 176u);
+  // Far away: only what is near stays.
+  cache.Show(480, 567);
+  for (int k = 480; k <= 567; ++k) cache.Get(k);
+  EXPECT_EQ(cache.Resident(), 88u);
+  EXPECT_TRUE(cache.Get(500).Empty()) << "a broken picture shows blank";
+  // The reading of every picture still tells the broken one shown before it came.
+  palette::LoadProblems problems(u"F\\");
+  for (int k = 1; k <= 1000; ++k) cache.Check(k, problems);
+  EXPECT_NE(problems.Text().find(u"500.gif"), std::u16string::npos);
+  EXPECT_LE(cache.Resident(), 3u * 88u);
+  // Another resolution: made again at the new size.
+  cache.Resize(4, 2.0);
+  EXPECT_EQ(cache.Resident(), 0u);
+  EXPECT_EQ(cache.Get(480).side, 4);
 }

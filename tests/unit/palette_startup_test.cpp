@@ -50,7 +50,6 @@ TEST_F(Startup, RunsItsStepsInOrder) {
       "SetWindowLongA(4096,-20,524288)",
       "SetLayeredWindowAttributes(4096,0,255,2)",
       "SetWindowPos(4096,-1,3)",
-      "ReservePictures(2)",
       "LoadPicture(C:\\Apps\\Grinlet\\Smileys\\a.gif)",
   };
   std::vector<std::string> got;

@@ -193,36 +193,56 @@ TEST_F(Close, SessionEndEndsTheProgramAndRemovesTheIcon) {
   }
 }
 
-// A big set loads with events processed in between: the timers tick, and a close that
-// comes meanwhile takes the palette to the tray once the set is in, never to both.
-TEST(CloseDuringLoad, TheTimersRunAndTheCloseWaitsForTheSet) {
-  PaletteFixture fx;
-  std::vector<std::string> names;
-  std::string ini;
-  for (int i = 0; i < 1000; ++i) {
-    names.push_back("p" + std::to_string(1000 + i) + ".gif");
-    ini += "c" + std::to_string(i) + "\r\ntip\r\n\r\n";
+// A big set shows its first screenful at once and reads the rest behind the palette, with
+// events processed in between: the timers tick, a close takes the palette to the tray at
+// once while the rest reads on, and an Exit stops the reading.
+TEST(CloseDuringLoad, TheShownPaletteAnswersWhileTheRestReads) {
+  struct Case {
+    const char* name;
+    bool exit;  // else a close
+  } cases[] = {{"close", false}, {"exit", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaletteFixture fx;
+    std::vector<std::string> names;
+    std::string ini;
+    for (int i = 0; i < 1000; ++i) {
+      names.push_back("p" + std::to_string(1000 + i) + ".gif");
+      ini += "c" + std::to_string(i) + "\r\ntip\r\n\r\n";
+    }
+    fx.SmileySet(names, ini);
+    palette::frmMain form(fx.rt);
+    fx.pictures.onLoad = [&] {
+      fx.loop.now += 2;  // 2 s of decoding in all
+      if (fx.pictures.loaded == 500)
+        fx.loop.onDoEvents = [&] {
+          if (c.exit)
+            form.mnuExit_Click();
+          else
+            fx.windows.last->RequestClose();
+        };
+    };
+    ASSERT_TRUE(form.Form_Initialize());
+    EXPECT_EQ(fx.pictures.loaded, 88u);  // the first screenful
+    EXPECT_EQ(fx.windows.last->buttons.size(), 88u);
+    form.ShowStartupWindow();
+    EXPECT_EQ(form.smileys().size(), 1000u);
+    if (c.exit) {
+      EXPECT_TRUE(fx.windows.last->destroyed);
+      EXPECT_LT(fx.pictures.loaded, 520u) << "the reading stops";
+      continue;
+    }
+    EXPECT_EQ(fx.pictures.loaded, 1000u);
+    EXPECT_GE(fx.log.Matching("GetGUIThreadInfo").size(), 3u);  // tmrForm ticked meanwhile
+    EXPECT_FALSE(fx.windows.last->visible);
+    EXPECT_FALSE(fx.windows.last->destroyed);
+    EXPECT_EQ(fx.trays.made, 1);
+    // And from the tray it comes back whole.
+    form.SysTrayDoubleClick(1);
+    EXPECT_TRUE(fx.windows.last->visible);
+    EXPECT_EQ(fx.windows.last->buttons.size(), 88u);
+    EXPECT_EQ(form.trayIcon, nullptr);
   }
-  fx.SmileySet(names, ini);
-  fx.pictures.onLoad = [&] {
-    fx.loop.now += 2;  // 2 s of decoding in all
-    if (fx.pictures.loaded == 500) fx.loop.onDoEvents = [&] { fx.windows.last->RequestClose(); };
-  };
-  palette::frmMain form(fx.rt);
-  ASSERT_TRUE(form.Form_Initialize());
-  EXPECT_GE(fx.log.Matching("GetGUIThreadInfo").size(), 3u);  // tmrForm ticked meanwhile
-  EXPECT_EQ(fx.trays.made, 0);
-  EXPECT_FALSE(fx.windows.last->visible);
-  form.ShowStartupWindow();
-  EXPECT_FALSE(fx.windows.last->visible);
-  EXPECT_FALSE(fx.windows.last->destroyed);
-  EXPECT_EQ(fx.trays.made, 1);
-  EXPECT_EQ(form.smileys().size(), 1000u);
-  EXPECT_EQ(fx.windows.last->buttons.size(), 88u);  // the rows that fit
-  // And from the tray it comes back whole.
-  form.SysTrayDoubleClick(1);
-  EXPECT_TRUE(fx.windows.last->visible);
-  EXPECT_EQ(form.trayIcon, nullptr);
 }
 
 // The keyboard's ways on shells of version 5: Enter or Space on the icon restores, the

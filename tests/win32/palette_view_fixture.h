@@ -169,7 +169,7 @@ class PaletteViewTest : public ::testing::Test {
     TakeQuit();
   }
 
-  void SetButtons(int n) { palette->SetButtons(Buttons(n)); }
+  void SetButtons(int n) { palette->SetButtons(Buttons(n), {}); }
   int ButtonCount() const { return static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
   RECT ButtonRect(int index) const {
     RECT rc{};

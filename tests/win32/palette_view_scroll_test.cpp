@@ -122,9 +122,13 @@ TEST_F(PaletteViewTest, APointerRestingOnAButtonIsLookedUpAgainAfterTheButtonsCh
   expected << "tbSmiley_MouseMove 0 0 " << client.x * 1440.0f / dpiX << ' '
            << client.y * 1440.0f / dpiY;
   EXPECT_EQ(events.calls[0], expected.str());
-  // Off the toolbar nothing is made up.
+  // Off the toolbar nothing is made up (once the moves of leaving it have come).
   SetCursorPos(0, 0);
-  Pump(100);
+  Pump(2000, [] {
+    POINT now;
+    return GetCursorPos(&now) && now.x == 0 && now.y == 0;
+  });
+  Pump(300);
   events.calls.clear();
   SetButtons(3);
   Pump(200);

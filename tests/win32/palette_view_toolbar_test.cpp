@@ -21,8 +21,8 @@ class PaletteToolbarRowsTest : public PaletteViewTest,
 TEST_P(PaletteToolbarRowsTest, ElevenButtonsARowAndTheToolbarGrowsByRows) {
   const RowsCase& c = GetParam();
   // A set replaces the one before, more buttons or fewer.
-  palette->SetButtons(Buttons(c.buttons + 13));
-  palette->SetButtons(Buttons(c.buttons));
+  palette->SetButtons(Buttons(c.buttons + 13), {});
+  palette->SetButtons(Buttons(c.buttons), {});
   ASSERT_EQ(ButtonCount(), c.buttons);
   const LRESULT size0 = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
   const RECT first = c.buttons ? ButtonRect(1) : RECT{0, 0, LOWORD(size0), HIWORD(size0)};
@@ -103,7 +103,7 @@ TEST_F(PaletteViewTest, ButtonSizeIs29By28AtNormalDpi) {
     EXPECT_EQ(SendMessageW(toolbar, TB_GETPADDING, 0, 0), MAKELONG(7, 6));
   }
   // Pictures must not change it.
-  palette->AddPictures({SolidPicture(0xFFFF0000)});
+  palette->SetButtons({{u"a", 1}}, {SolidPicture(0xFFFF0000, palette->PictureSide())});
   EXPECT_FLOAT_EQ(palette->ButtonWidth(), 435.0f);
   EXPECT_FLOAT_EQ(palette->ButtonHeight(), 420.0f);
 }
@@ -170,7 +170,7 @@ std::u16string TipText(HWND tip) {
 
 TEST_F(PaletteViewTest, TheTipFollowsTheButtonUnderTheMouseAndShowsItsTextAsItIs) {
   const std::u16string longTip(120, u'x');  // longer than the tip's own 80-character buffer
-  palette->SetButtons({{u"one", 0}, {u"Tom & Jerry", 0}, {longTip, 0}});
+  palette->SetButtons({{u"one", 0}, {u"Tom & Jerry", 0}, {longTip, 0}}, {});
   palette->Show();
   HWND tip = FindTip(hwnd);
   ASSERT_TRUE(tip);
@@ -244,10 +244,11 @@ TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCentred) {
   const auto square = [side](std::uint32_t argb) {
     return platform::Picture{side, std::vector<std::uint32_t>(side * side, argb)};
   };
-  palette->AddPictures({square(0xFFFF0000), platform::Picture{}});
-  palette->AddPictures({square(0xFF0000FF)});  // a later batch numbers on
+  // The image list holds what was given last, and only that.
+  palette->SetButtons({{u"x", 1}}, std::vector<platform::Picture>(5, square(0xFF00FF00)));
+  palette->SetButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}, {u"d", 2}},
+                      {square(0xFFFF0000), platform::Picture{}, square(0xFF0000FF)});
   EXPECT_EQ(ImageList_GetImageCount(ImageList()), 3);
-  palette->SetButtons({{u"a", 3}, {u"b", 0}, {u"c", 1}, {u"d", 2}});
   const ToolbarShot shot(toolbar);
   constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
   struct Case {
@@ -292,7 +293,7 @@ COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y, int side) {
 
 TEST_F(PaletteViewTest, PicturesDrawWithTheirTransparency) {
   const int side = palette->PictureSide();
-  palette->AddPictures({SolidPicture(0xFFFF0000, side), platform::Picture{},
+  palette->SetButtons({}, {SolidPicture(0xFFFF0000, side), platform::Picture{},
                         SolidPicture(0, side)});  // the last with no opaque pixel at all
   HIMAGELIST handle = ImageList();
   constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -330,8 +331,7 @@ TEST_F(PaletteViewTest, DISABLED_ShowForScreenshot) {
     buttons.push_back({u"Smiley number " + std::u16string(1, u'A' + i),
                        static_cast<std::int16_t>(i + 1)});
   }
-  palette->AddPictures(pictures);
-  palette->SetButtons(buttons);
+  palette->SetButtons(buttons, pictures);
   palette->SetLabel(u"Tom & Jerry, and a caption far too long for one line, wrapped");
   palette->Show();
   const char* ms = getenv("GRINLET_SHOW_MS");
