@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "win32/Handles.h"
+
 namespace win32 {
 
 // The screen resolution; places and mouse coordinates are in twips (1/1440 inch).
@@ -14,10 +16,9 @@ struct Dpi {
 
   static Dpi OfScreen() {
     Dpi dpi;
-    if (HDC dc = GetDC(nullptr)) {
-      dpi.x = GetDeviceCaps(dc, LOGPIXELSX);
-      dpi.y = GetDeviceCaps(dc, LOGPIXELSY);
-      ReleaseDC(nullptr, dc);
+    if (const WindowDC screen{}) {
+      dpi.x = GetDeviceCaps(screen.get(), LOGPIXELSX);
+      dpi.y = GetDeviceCaps(screen.get(), LOGPIXELSY);
     }
     if (dpi.x <= 0) dpi.x = 96;
     if (dpi.y <= 0) dpi.y = 96;

@@ -81,8 +81,8 @@ void Check(HRESULT hr) {
 // COM, loaded with the first picture that needs it: a palette of GIFs never does, and
 // starts without ole32 and what it brings.
 struct Ole32 {
-  using Initialize = HRESULT(WINAPI*)(void*, DWORD);
-  using Uninitialize = void(WINAPI*)();
+  using Initialize = ComApartment::Initialize;
+  using Uninitialize = ComApartment::Uninitialize;
   using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
   HMODULE module = LoadSystemLibrary(L"ole32.dll");
   Initialize initialize = Entry<Initialize>("CoInitializeEx");
@@ -105,18 +105,15 @@ Ole32& Ole() {
 
 WicDecoder::WicDecoder() = default;
 
-WicDecoder::~WicDecoder() {
-  factory_.reset();
-  if (comInitialized_) Ole().uninitialize();
-}
+WicDecoder::~WicDecoder() = default;
 
 IWICImagingFactory* WicDecoder::Factory() {
   if (!factory_) {
     Ole32& ole = Ole();
-    if (!comTried_ && ole.initialize && ole.uninitialize) {
+    if (!comTried_) {
       comTried_ = true;
-      // S_FALSE (already initialised) must be balanced too; another model is usable as it is.
-      comInitialized_ = SUCCEEDED(ole.initialize(nullptr, COINIT_APARTMENTTHREADED));
+      // A thread of another model is usable as it is.
+      com_ = ComApartment(ole.initialize, ole.uninitialize, COINIT_APARTMENTTHREADED);
     }
     HRESULT hr = ole.createInstance
                      ? ole.createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,

@@ -23,7 +23,7 @@ class WicDecoder : public pictures::SystemDecoder {
   IWICImagingFactory* Factory();
 
   bool comTried_ = false;
-  bool comInitialized_ = false;
+  ComApartment com_;  // before the factory, so that it goes after it
   ComPtr<IWICImagingFactory> factory_;
 };
 

@@ -297,11 +297,7 @@ ToolbarAccessible::ToolbarAccessible(HWND hwnd, AccessibleButtons& buttons)
     : hwnd_(hwnd), buttons_(buttons) {}
 
 ToolbarAccessible::~ToolbarAccessible() {
-  if (object_) {
-    object_->Disconnect();
-    object_->Release();
-  }
-  if (comInitialized_) Api().coUninitialize();
+  if (object_) object_->Disconnect();
 }
 
 LRESULT ToolbarAccessible::OnGetObject(WPARAM wParam, LPARAM lParam) {
@@ -309,15 +305,16 @@ LRESULT ToolbarAccessible::OnGetObject(WPARAM wParam, LPARAM lParam) {
   Accessibility& api = Api();
   if (!api.Usable()) return 0;
   if (!object_) {
-    if (!comInitialized_)
-      comInitialized_ = SUCCEEDED(api.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (!com_)
+      com_ = ComApartment(api.coInitializeEx, api.coUninitialize, COINIT_APARTMENTTHREADED);
     ComPtr<IAccessible> standard;
     if (FAILED(api.createStdAccessibleObject(hwnd_, OBJID_CLIENT, __uuidof(IAccessible),
                                              standard.put_void())))
       return 0;
-    object_ = new ButtonsObject(buttons_, std::move(standard));
+    *object_.put() = new ButtonsObject(buttons_, std::move(standard));
   }
-  return api.lresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(object_));
+  return api.lresultFromObject(__uuidof(IAccessible), wParam,
+                               static_cast<IAccessible*>(object_.get()));
 }
 
 }  // namespace win32

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "win32/Handles.h"
+
 namespace win32 {
 
 // What the object asks of the toolbar, one smiley at a time; children are the 1-based
@@ -43,8 +45,8 @@ class ToolbarAccessible {
  private:
   HWND hwnd_;
   AccessibleButtons& buttons_;
-  ButtonsObject* object_ = nullptr;
-  bool comInitialized_ = false;
+  ComApartment com_;  // before the object, so that it goes after it
+  ComPtr<ButtonsObject> object_;
 };
 
 }  // namespace win32

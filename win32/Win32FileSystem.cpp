@@ -14,7 +14,7 @@ namespace {
 
 class FileByteStream : public platform::ByteStream {
  public:
-  explicit FileByteStream(HANDLE file) : file_(file) {}
+  explicit FileByteStream(UniqueKernel file) : file_(std::move(file)) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -40,9 +40,8 @@ std::vector<std::u16string> Win32FileSystem::ListFiles(const std::u16string& fol
   pattern += u'*';
   std::vector<std::u16string> names;
   WIN32_FIND_DATAW found;
-  HANDLE first = ::FindFirstFileW(Wide(pattern), &found);
-  if (first == INVALID_HANDLE_VALUE) return names;
-  const UniqueFind find(first);
+  const UniqueFind find(::FindFirstFileW(Wide(pattern), &found));
+  if (!find) return names;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       names.emplace_back(reinterpret_cast<const char16_t*>(found.cFileName));
@@ -64,9 +63,9 @@ std::u16string Win32FileSystem::UpperCase(const std::u16string& name) {
 
 std::unique_ptr<platform::ByteStream> Win32FileSystem::OpenRead(const std::u16string& path,
                                                                 std::u16string& why) {
-  HANDLE file = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return std::make_unique<FileByteStream>(file);
+  UniqueKernel file(::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) return std::make_unique<FileByteStream>(std::move(file));
   const DWORD error = ::GetLastError();
   const DWORD attributes = ::GetFileAttributesW(Wide(path));
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {

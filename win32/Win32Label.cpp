@@ -44,9 +44,8 @@ LRESULT Win32Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the whole label
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      Paint(BeginPaint(hwnd(), &ps));
-      EndPaint(hwnd(), &ps);
+      const Painting painting(hwnd());
+      Paint(painting.dc());
       return 0;
     }
     case WM_PRINTCLIENT:  // a picture of the label for another, a magnifier say
@@ -77,12 +76,11 @@ void Win32Label::Paint(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, platform::LabelTextColor(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
                                             HighContrast()));
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  const Selected font(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT text = rc;
   text.top += 1;
   // One line: a second would not fit, and its end would be lost without a sign.
   DrawTextW(dc, Wide(text_), -1, &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
 }
 
 }  // namespace win32

@@ -21,11 +21,10 @@ std::u16string Win32SettingsStore::GetSetting(const std::u16string& app,
                                               const std::u16string& section,
                                               const std::u16string& key,
                                               const std::u16string& defaultValue) {
-  HKEY opened = nullptr;
+  UniqueKey hkey;
   if (::RegOpenKeyExW(HKEY_CURRENT_USER, Wide(SettingsKey(app, section)), 0, KEY_QUERY_VALUE,
-                      &opened) != ERROR_SUCCESS)
+                      hkey.put()) != ERROR_SUCCESS)
     return defaultValue;
-  const UniqueKey hkey(opened);
   DWORD type = 0;
   DWORD size = 0;
   if (::RegQueryValueExW(hkey.get(), Wide(key), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
@@ -46,12 +45,11 @@ std::u16string Win32SettingsStore::GetSetting(const std::u16string& app,
 
 bool Win32SettingsStore::SaveSetting(const std::u16string& app, const std::u16string& section,
                                      const std::u16string& key, const std::u16string& value) {
-  HKEY created = nullptr;
+  UniqueKey hkey;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(SettingsKey(app, section)), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, hkey.put(),
                         nullptr) != ERROR_SUCCESS)
     return false;
-  const UniqueKey hkey(created);
   return ::RegSetValueExW(hkey.get(), Wide(key), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;

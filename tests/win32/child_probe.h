@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "win32/Handles.h"
+
 namespace testsupport {
 
 // The value of the child's variable, or empty in the parent (and for other children).
@@ -27,11 +29,10 @@ inline int AskChild(const wchar_t* variable, const std::wstring& value) {
                                   nullptr, &startup, &process);
   ::SetEnvironmentVariableW(variable, nullptr);
   if (!started) return -1;
-  ::WaitForSingleObject(process.hProcess, 60000);
+  const win32::UniqueKernel thread(process.hThread), child(process.hProcess);
+  ::WaitForSingleObject(child.get(), 60000);
   DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  ::GetExitCodeProcess(child.get(), &code);
   return static_cast<int>(code);
 }
 

@@ -14,6 +14,7 @@
 
 #include "palette/PaletteView.h"
 #include "tests/win32/pump.h"
+#include "win32/Handles.h"
 #include "win32/Win32Label.h"
 #include "win32/Win32PaletteView.h"
 
@@ -159,10 +160,9 @@ class PaletteViewTest : public ::testing::Test {
     label = FindWindowExW(hwnd, nullptr, win32::Win32Label::kClassName, nullptr);
     ASSERT_TRUE(toolbar);
     ASSERT_TRUE(label);
-    HDC dc = GetDC(nullptr);
-    dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-    dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
+    const win32::WindowDC screen;
+    dpiX = GetDeviceCaps(screen.get(), LOGPIXELSX);
+    dpiY = GetDeviceCaps(screen.get(), LOGPIXELSY);
   }
   void TearDown() override {
     palette.reset();

@@ -276,19 +276,14 @@ TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCentred) {
 
 // The colour at (x, y) after drawing image i of the list over white.
 COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y, int side) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP target = CreateCompatibleBitmap(screen, side, side);
-  HGDIOBJ old = SelectObject(dc, target);
+  const win32::WindowDC screen;
+  const win32::UniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
+  const win32::UniqueBitmap target(CreateCompatibleBitmap(screen.get(), side, side));
+  const win32::Selected selected(dc.get(), target.get());
   RECT rc = {0, 0, side, side};
-  FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ImageList_Draw(list, i, dc, 0, 0, ILD_NORMAL);
-  const COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteObject(target);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return colour;
+  FillRect(dc.get(), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ImageList_Draw(list, i, dc.get(), 0, 0, ILD_NORMAL);
+  return GetPixel(dc.get(), x, y);
 }
 
 TEST_F(PaletteViewTest, PicturesDrawWithTheirTransparency) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "win32/Handles.h"
+
 namespace {
 
 constexpr int kSizes[] = {16, 20, 24, 32, 48};
@@ -114,11 +116,12 @@ TEST_P(ProductIcons, EverySizeInBothDepthsAsBitmaps) {
 TEST_P(ProductIcons, LoadImageGivesEachSize) {
   for (int side : kSizes) {
     SCOPED_TRACE(testing::Message() << side << " px");
-    auto icon = static_cast<HICON>(
-        ::LoadImageW(module, MAKEINTRESOURCEW(GetParam().id), IMAGE_ICON, side, side, 0));
-    ASSERT_NE(icon, nullptr);
+    const win32::UniqueIcon icon(static_cast<HICON>(
+        ::LoadImageW(module, MAKEINTRESOURCEW(GetParam().id), IMAGE_ICON, side, side, 0)));
+    ASSERT_TRUE(icon);
     ICONINFO info{};
-    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    ASSERT_TRUE(::GetIconInfo(icon.get(), &info));
+    const win32::UniqueBitmap colourBits(info.hbmColor), maskBits(info.hbmMask);
     BITMAP colour{}, mask{};
     ASSERT_NE(info.hbmColor, nullptr) << "a colour icon";
     ::GetObjectW(info.hbmColor, sizeof colour, &colour);
@@ -127,9 +130,6 @@ TEST_P(ProductIcons, LoadImageGivesEachSize) {
     EXPECT_EQ(colour.bmHeight, side);
     EXPECT_EQ(mask.bmWidth, side);
     EXPECT_EQ(mask.bmHeight, side);
-    ::DeleteObject(info.hbmColor);
-    ::DeleteObject(info.hbmMask);
-    ::DestroyIcon(icon);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/Handles.h"
+
 namespace {
 
 using win32::Win32AnsiCodec;
@@ -17,12 +19,12 @@ using win32::Win32FileSystem;
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 void WriteFile(const std::u16string& path, const std::string& bytes) {
-  HANDLE file = ::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  win32::UniqueKernel file(::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
   DWORD written = 0;
-  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  ::CloseHandle(file);
+  ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  file.reset();
   ASSERT_EQ(written, bytes.size());
 }
 
@@ -77,10 +79,10 @@ TEST_F(ServicesFiles, OpenReadReadsALargeFileInChunks) {
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 251);
   WriteFile(dir + u"\\big.bin", content);
   // Another program may hold the file open for writing.
-  HANDLE writer = ::CreateFileW(W(dir + u"\\big.bin"), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const win32::UniqueKernel writer(::CreateFileW(W(dir + u"\\big.bin"), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(writer);
   for (std::size_t chunk : {std::size_t{4096}, std::size_t{65536 + 7}, std::size_t{1} << 20}) {
     SCOPED_TRACE(chunk);
     std::u16string why;
@@ -94,15 +96,14 @@ TEST_F(ServicesFiles, OpenReadReadsALargeFileInChunks) {
     EXPECT_TRUE(read == content) << read.size() << " bytes read";
     EXPECT_EQ(stream->Read(buffer.data(), buffer.size()), 0u) << "stays at the end";
   }
-  ::CloseHandle(writer);
 }
 
 TEST_F(ServicesFiles, OpenReadSaysWhyItCannot) {
   WriteFile(dir + u"\\locked.ini", "x");
   // Held by another program that shares nothing.
-  HANDLE holder = ::CreateFileW(W(dir + u"\\locked.ini"), GENERIC_READ, 0, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  win32::UniqueKernel holder(::CreateFileW(W(dir + u"\\locked.ini"), GENERIC_READ, 0, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder);
   struct Case {
     const char16_t* name;
     const char16_t* why;
@@ -116,7 +117,7 @@ TEST_F(ServicesFiles, OpenReadSaysWhyItCannot) {
     EXPECT_EQ(fs.OpenRead(dir + c.name, why), nullptr);
     EXPECT_EQ(why, c.why);
   }
-  ::CloseHandle(holder);
+  holder.reset();
   ::DeleteFileW(W(dir + u"\\locked.ini"));
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/Handles.h"
+
 namespace {
 
 using win32::Win32AppInfo;
@@ -65,16 +67,15 @@ TEST_F(ServicesSettings, SaveThenGetRoundTrips) {
 
 TEST_F(ServicesSettings, FilesAStringValueUnderSoftwareAppSection) {
   store.SaveSetting(app, section, u"Transparency", u"False");
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(keyPath), 0, KEY_QUERY_VALUE, &key),
+  win32::UniqueKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(keyPath), 0, KEY_QUERY_VALUE, key.put()),
             ERROR_SUCCESS);
   DWORD type = 0;
   wchar_t data[16] = {};
   DWORD size = sizeof data;
-  EXPECT_EQ(::RegQueryValueExW(key, L"Transparency", nullptr, &type,
+  EXPECT_EQ(::RegQueryValueExW(key.get(), L"Transparency", nullptr, &type,
                                reinterpret_cast<BYTE*>(data), &size),
             ERROR_SUCCESS);
-  ::RegCloseKey(key);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(size, 12u) << "with its terminator";
   EXPECT_STREQ(data, L"False");
@@ -82,14 +83,14 @@ TEST_F(ServicesSettings, FilesAStringValueUnderSoftwareAppSection) {
 
 // A locked-down account's key: Wine keeps and checks a key's access list, as Windows does.
 bool SetKeyAccess(const std::u16string& path, const wchar_t* sddl) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(path), 0, WRITE_DAC, &key) != ERROR_SUCCESS) return false;
+  win32::UniqueKey key;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(path), 0, WRITE_DAC, key.put()) != ERROR_SUCCESS)
+    return false;
   PSECURITY_DESCRIPTOR sd = nullptr;
   bool done = ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd,
                                                                     nullptr) &&
-              ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+              ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
   if (sd) ::LocalFree(sd);
-  ::RegCloseKey(key);
   return done;
 }
 
@@ -106,17 +107,18 @@ TEST_F(ServicesSettings, AWriteToAReadOnlyKeyFailsAndKeepsTheValue) {
 
 TEST_F(ServicesSettings, ValuesOfOtherTypesReadAsTheDefault) {
   store.SaveSetting(app, section, u"Transparency", u"False");  // creates the key
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(keyPath), 0, KEY_SET_VALUE, &key),
+  win32::UniqueKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, W(keyPath), 0, KEY_SET_VALUE, key.put()),
             ERROR_SUCCESS);
   DWORD one = 1;
-  ::RegSetValueExW(key, L"AlwaysOnTop", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
-  ::RegSetValueExW(key, L"Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("T\0r\0"), 4);
+  const HKEY k = key.get();
+  ::RegSetValueExW(k, L"AlwaysOnTop", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
+  ::RegSetValueExW(k, L"Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("T\0r\0"), 4);
   // A string written without its terminator still reads whole.
-  ::RegSetValueExW(key, L"Unterminated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"True"), 8);
+  ::RegSetValueExW(k, L"Unterminated", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"True"), 8);
   // A string ends at its first terminator, whatever a sloppy writer left after it.
-  ::RegSetValueExW(key, L"Trailing", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"False\0junk"), 22);
-  ::RegCloseKey(key);
+  ::RegSetValueExW(k, L"Trailing", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"False\0junk"), 22);
+  key.reset();
   EXPECT_EQ(store.GetSetting(app, section, u"AlwaysOnTop", u"True"), u"True");
   EXPECT_EQ(store.GetSetting(app, section, u"Binary", u"dflt"), u"dflt");
   EXPECT_EQ(store.GetSetting(app, section, u"Unterminated", u"dflt"), u"True");
@@ -206,10 +208,10 @@ TEST(ServicesAppInfo, PrevInstanceSeesAHolderInThisOrAnotherProcess) {
 // object, or to an instance under other rights that this user may not open.
 TEST(ServicesAppInfo, AMutexThatCannotBeHadCountsAsRunning) {
   const std::u16string taken = u"Grinlet test taken " + Number(::GetCurrentProcessId());
-  HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, W(u"Local\\" + taken));
-  ASSERT_NE(event, nullptr);
+  win32::UniqueKernel event(::CreateEventW(nullptr, TRUE, FALSE, W(u"Local\\" + taken)));
+  ASSERT_TRUE(event);
   EXPECT_TRUE(Win32AppInfo(taken).PrevInstance());
-  ::CloseHandle(event);
+  event.reset();
   EXPECT_FALSE(Win32AppInfo(taken).PrevInstance());
 
   // A mutex nobody may open (an empty access list), as one made by an elevated instance.
@@ -220,16 +222,12 @@ TEST(ServicesAppInfo, AMutexThatCannotBeHadCountsAsRunning) {
   ::InitializeAcl(&acl, sizeof acl, ACL_REVISION);
   ::SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
   SECURITY_ATTRIBUTES sa = {sizeof sa, &sd, FALSE};
-  HANDLE mutex = ::CreateMutexW(&sa, FALSE, W(u"Local\\" + locked));
-  ASSERT_NE(mutex, nullptr);
-  HANDLE again = ::CreateMutexW(nullptr, FALSE, W(u"Local\\" + locked));
-  if (again || ::GetLastError() != ERROR_ACCESS_DENIED) {
-    if (again) ::CloseHandle(again);
-    ::CloseHandle(mutex);
+  const win32::UniqueKernel mutex(::CreateMutexW(&sa, FALSE, W(u"Local\\" + locked)));
+  ASSERT_TRUE(mutex);
+  const win32::UniqueKernel again(::CreateMutexW(nullptr, FALSE, W(u"Local\\" + locked)));
+  if (again || ::GetLastError() != ERROR_ACCESS_DENIED)
     GTEST_SKIP() << "this system lets the creator open a mutex its access list denies";
-  }
   EXPECT_TRUE(Win32AppInfo(locked).PrevInstance());
-  ::CloseHandle(mutex);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that the narrow record and the old record sizes go through the real calls.
 //   tray_shell_versions <win98|winme|nt40>   sets this exe's Wine version, runs itself
 //                                            as the child, and returns its result
+#include "win32/Handles.h"
 #include "win32/Win32AnsiCodec.h"
 #include "win32/Win32TrayShell.h"
 #include "win32/Win32TrayWindow.h"
@@ -132,12 +133,13 @@ int Parent(const Mode& m) {
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   const wchar_t* name = wcsrchr(path, L'\\') ? wcsrchr(path, L'\\') + 1 : path;
   const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + name;
-  HKEY hkey;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hkey,
-                      nullptr) != ERROR_SUCCESS) {
+  win32::UniqueKey owned;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      owned.put(), nullptr) != ERROR_SUCCESS) {
     std::printf("FAIL cannot write %ls\n", key.c_str());
     return 3;
   }
+  const HKEY hkey = owned.get();
   const std::wstring version = Widen(m.name);
   RegSetValueExW(hkey, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
                  static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
@@ -147,15 +149,14 @@ int Parent(const Mode& m) {
   PROCESS_INFORMATION pi{};
   DWORD code = 4;
   if (CreateProcessW(path, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const win32::UniqueKernel thread(pi.hThread), child(pi.hProcess);
+    WaitForSingleObject(child.get(), 60000);
+    GetExitCodeProcess(child.get(), &code);
   } else {
     std::printf("FAIL cannot start the child\n");
   }
   RegDeleteValueW(hkey, L"Version");
-  RegCloseKey(hkey);
+  owned.reset();
   RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
   return static_cast<int>(code);
 }
