@@ -26,9 +26,10 @@ void frmMain::SaveOption(const std::u16string& key, const std::u16string& captio
   // Told once a run: every later toggle holds for the run just the same.
   if (unsavedTold_) return;
   unsavedTold_ = true;
-  rt_.boxes.MsgBox(u"Grinlet could not save the option " + caption + u" in " +
+  const std::u16string name = platform::kProgramName;
+  rt_.boxes.MsgBox(name + u" could not save the option " + caption + u" in " +
                        rt_.settings.Location(kApp, section) +
-                       u".\r\n\r\nYour choice holds only until Grinlet ends.",
+                       u".\r\n\r\nYour choice holds only until " + name + u" ends.",
                    platform::mb::Ok | platform::mb::IconExclamation);
 }
 

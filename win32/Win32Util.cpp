@@ -47,7 +47,8 @@ void EndOnUncaughtException() noexcept {
   if (g_reporting) return;
   g_reporting = true;
   try {
-    ShowMessageBox(u"Grinlet has to close after an error.\r\n\r\n" + CurrentErrorText(),
+    ShowMessageBox(std::u16string(platform::kProgramName) +
+                       u" has to close after an error.\r\n\r\n" + CurrentErrorText(),
                    platform::kProgramName, MB_OK | MB_ICONERROR);
   } catch (...) {
     // Out of memory for the text: end all the same.
