@@ -8,6 +8,7 @@ constexpr std::int32_t kExStyle = palette::kGwlExStyle;
 constexpr std::int32_t kLayered = palette::kWsExLayered;
 constexpr std::uint32_t kAlpha = palette::kLwaAlpha;
 constexpr platform::Handle kTopmost = palette::kHwndTopmost;
+constexpr platform::Handle kNoTopmost = palette::kHwndNoTopmost;
 constexpr platform::Handle kTop = palette::kHwndTop;
 constexpr std::uint32_t kNoSize = palette::kSwpNoSize;
 constexpr std::uint32_t kNoMove = palette::kSwpNoMove;
@@ -71,8 +72,7 @@ TEST_F(ServicesUser32, InsertAfterHandlesReachTheSystem) {
   user32.SetWindowPos(H(window), seam::kTopmost, 0, 0, 0, 0,
                       seam::kNoMove | seam::kNoSize);
   EXPECT_TRUE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  user32.SetWindowPos(H(window), static_cast<Handle>(-2) /* HWND_NOTOPMOST */, 0, 0, 0, 0,
-                      seam::kNoMove | seam::kNoSize);
+  user32.SetWindowPos(H(window), seam::kNoTopmost, 0, 0, 0, 0, seam::kNoMove | seam::kNoSize);
   EXPECT_FALSE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
   user32.SetWindowPos(H(window), seam::kTop, 30, 40, 0, 0, seam::kNoSize);
   RECT rect{};
