@@ -1,7 +1,6 @@
 #include "pictures/PictureFiles.h"
 
 #include <string>
-#include <utility>
 
 #include "pictures/Fit.h"
 #include "pictures/GifDecoder.h"

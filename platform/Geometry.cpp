@@ -1,7 +1,5 @@
 #include "platform/Geometry.h"
 
-#include <algorithm>
-
 namespace platform {
 
 int PictureSide(int dpi) {

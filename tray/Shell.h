@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Types.h"
-
 namespace tray {
 
 // cbSize: the records as far as a shell of version 5 reads them (up to dwInfoFlags), and

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "win32/Win32Util.h"
 
 namespace win32 {
 

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "win32/Handles.h"
 #include "win32/Win32Util.h"
