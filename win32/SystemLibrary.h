@@ -14,6 +14,14 @@ void RestrictDllSearch();
 // Loads a DLL of the system folder, name without a path ("shell32.dll"); the DLLs it
 // loads in turn come from there too. Null when it cannot.
 HMODULE LoadSystemLibrary(const wchar_t* name);
+
+// An entry of a loaded DLL, as the function type F; null where the DLL or the entry is
+// missing (a call newer than the system).
+template <typename F>
+F LibraryEntry(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+                : nullptr;
+}
 // Its way on systems without LoadLibraryEx's search flags (XP): by the full path, the
 // DLL's own imports searched from the system folder first.
 HMODULE LoadSystemLibraryByPath(const wchar_t* name);

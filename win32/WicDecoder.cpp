@@ -85,15 +85,9 @@ struct Ole32 {
   using Uninitialize = ComApartment::Uninitialize;
   using CreateInstance = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
   HMODULE module = LoadSystemLibrary(L"ole32.dll");
-  Initialize initialize = Entry<Initialize>("CoInitializeEx");
-  Uninitialize uninitialize = Entry<Uninitialize>("CoUninitialize");
-  CreateInstance createInstance = Entry<CreateInstance>("CoCreateInstance");
-
-  template <typename F>
-  F Entry(const char* name) const {
-    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-                  : nullptr;
-  }
+  Initialize initialize = LibraryEntry<Initialize>(module, "CoInitializeEx");
+  Uninitialize uninitialize = LibraryEntry<Uninitialize>(module, "CoUninitialize");
+  CreateInstance createInstance = LibraryEntry<CreateInstance>(module, "CoCreateInstance");
 };
 
 Ole32& Ole() {

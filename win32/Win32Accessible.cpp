@@ -24,21 +24,16 @@ struct Accessibility {
   HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
   HMODULE ole32 = LoadSystemLibrary(L"ole32.dll");
   HMODULE oleaut32 = LoadSystemLibrary(L"oleaut32.dll");
-  FromObject lresultFromObject = Entry<FromObject>(oleacc, "LresultFromObject");
-  CreateStd createStdAccessibleObject = Entry<CreateStd>(oleacc, "CreateStdAccessibleObject");
-  Initialize coInitializeEx = Entry<Initialize>(ole32, "CoInitializeEx");
-  Uninitialize coUninitialize = Entry<Uninitialize>(ole32, "CoUninitialize");
-  AllocString sysAllocStringLen = Entry<AllocString>(oleaut32, "SysAllocStringLen");
+  FromObject lresultFromObject = LibraryEntry<FromObject>(oleacc, "LresultFromObject");
+  CreateStd createStdAccessibleObject =
+      LibraryEntry<CreateStd>(oleacc, "CreateStdAccessibleObject");
+  Initialize coInitializeEx = LibraryEntry<Initialize>(ole32, "CoInitializeEx");
+  Uninitialize coUninitialize = LibraryEntry<Uninitialize>(ole32, "CoUninitialize");
+  AllocString sysAllocStringLen = LibraryEntry<AllocString>(oleaut32, "SysAllocStringLen");
 
   bool Usable() const {
     return lresultFromObject && createStdAccessibleObject && coInitializeEx && coUninitialize &&
            sysAllocStringLen;
-  }
-
-  template <typename F>
-  static F Entry(HMODULE module, const char* name) {
-    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-                  : nullptr;
   }
 };
 
