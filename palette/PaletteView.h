@@ -29,6 +29,9 @@ class PaletteEvents {
   virtual void Form_CloseRequest() = 0;
   // The session is ending (log-off or shutdown): the program must end now.
   virtual void Form_EndSession() = 0;
+  // The window moved to a screen of another resolution and laid itself out for it: its
+  // pictures are to be made again, at its new PictureSide and PictureScale.
+  virtual void Form_DpiChanged() = 0;
   // The window's timers fired.
   virtual void tmrForm_Tick() = 0;
   virtual void tmrTranslucent_Tick() = 0;

@@ -61,6 +61,10 @@ bool frmMain::Form_Initialize() {
   rows_.Reset(static_cast<int>(smileys_.size()), window_->VisibleRows());
   ShowRows();
   loading_ = false;
+  if (dpiChangedWhileLoading_) {
+    dpiChangedWhileLoading_ = false;
+    Form_DpiChanged();
+  }
   m_bExiting = false;
   return true;
 }
@@ -289,6 +293,19 @@ void frmMain::Form_Unload(bool& cancel) {
   trayIcon->ShowBalloonTip(
       name + u" is still running. Use the tray icon to open the smiley window.",
       name + u" Minimized", 1, 30000);
+}
+
+// A new resolution: as many rows as fit now, from the same top row, and every picture
+// made again at the new size. A change while the set loads waits until it is in.
+void frmMain::Form_DpiChanged() {
+  if (loading_) {
+    dpiChangedWhileLoading_ = true;
+    return;
+  }
+  const int top = rows_.Top();
+  rows_.Reset(static_cast<int>(smileys_.size()), window_->VisibleRows());
+  rows_.ScrollTo(top);
+  RemakePictures();
 }
 
 void frmMain::Form_EndSession() {

@@ -38,6 +38,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   void Form_MouseWheel(int delta, std::uint32_t lines) override;
   void Form_CloseRequest() override;
   void Form_EndSession() override;
+  void Form_DpiChanged() override;
   void tmrForm_Tick() override;
   void tmrTranslucent_Tick() override;
   void tbSmiley_ButtonClick(std::int16_t index) override;
@@ -118,6 +119,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   bool loading_ = false;         // the smiley set is loading, events run in between
   bool closeAfterLoad_ = false;  // a close came meanwhile
   bool unsavedTold_ = false;     // the box about an option not stored was shown
+  bool dpiChangedWhileLoading_ = false;
   bool inTray_ = false;          // hidden, with the tray icon as the way back
 };
 

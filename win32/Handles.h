@@ -90,6 +90,7 @@ using UniqueIcon = Unique<HICON, DestroyIconFree>;
 using UniqueMenu = Unique<HMENU, DestroyMenuFree>;
 using UniqueKey = Unique<HKEY, RegCloseKeyFree>;
 using UniqueBitmap = Unique<HBITMAP, DeleteObjectFree>;
+using UniqueFont = Unique<HFONT, DeleteObjectFree>;
 using UniqueImageList = Unique<HIMAGELIST, ImageListFree>;
 // A kernel object (a mutex, an open file).
 using UniqueKernel = Unique<HANDLE, CloseHandleFree>;

@@ -9,6 +9,10 @@
 
 namespace win32 {
 
+// Sent when the window moves to a monitor of another resolution (Windows 8.1 on); newer
+// than the headers' Windows XP.
+constexpr UINT kWmDpiChanged = 0x02E0;
+
 // The screen resolution; places and mouse coordinates are in twips (1/1440 inch).
 struct Dpi {
   int x = 96;

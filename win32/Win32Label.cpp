@@ -24,6 +24,7 @@ void Win32Label::Register(HINSTANCE instance) {
 Win32Label::Win32Label(HWND parent, HINSTANCE instance, int id, const RECT& rect,
                        const std::u16string& text, Dpi dpi, palette::PaletteEvents& events)
     : text_(text), dpi_(dpi), events_(events) {
+  ChooseFont();
   // The window text mirrors the label so that other programs can read it.
   Create(0, kClassName, Wide(text_), WS_CHILD | WS_VISIBLE, rect, parent,
          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
@@ -37,6 +38,28 @@ void Win32Label::SetText(const std::u16string& text) {
   InvalidateRect(hwnd(), nullptr, FALSE);
   // A screen reader following the label reads the new text.
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32Label::SetScale(Dpi dpi, const RECT& rect) {
+  dpi_ = dpi;
+  ChooseFont();
+  if (!hwnd()) return;
+  SetWindowPos(hwnd(), nullptr, rect.left, rect.top, rect.right - rect.left,
+               rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+// The stock font is made for the system's dpi; on a screen of another, the same font in
+// proportion, as the system makes it when it starts at that dpi.
+void Win32Label::ChooseFont() {
+  font_.reset();
+  const int system = Dpi::OfScreen().y;
+  if (dpi_.y == system) return;
+  LOGFONTW font{};
+  if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font)) return;
+  font.lfHeight = MulDiv(font.lfHeight, dpi_.y, system);
+  font.lfWidth = 0;
+  font_.reset(CreateFontIndirectW(&font));
 }
 
 LRESULT Win32Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,7 +99,8 @@ void Win32Label::Paint(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, platform::LabelTextColor(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
                                             HighContrast()));
-  const Selected font(dc, GetStockObject(DEFAULT_GUI_FONT));
+  const Selected font(
+      dc, font_ ? static_cast<HGDIOBJ>(font_.get()) : GetStockObject(DEFAULT_GUI_FONT));
   RECT text = rc;
   text.top += 1;
   // One line: a second would not fit, and its end would be lost without a sign.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "palette/PaletteView.h"
+#include "win32/Handles.h"
 #include "win32/Twips.h"
 #include "win32/Window.h"
 
@@ -22,13 +23,17 @@ class Win32Label : public Window {
 
   const std::u16string& Text() const { return text_; }
   void SetText(const std::u16string& text);
+  // A new resolution: the label at rect, its text in the system's font for that dpi.
+  void SetScale(Dpi dpi, const RECT& rect);
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc);
+  void ChooseFont();
 
   std::u16string text_;
   Dpi dpi_;
+  UniqueFont font_;  // none at the system's own dpi: the stock font is drawn for it
   palette::PaletteEvents& events_;
 };
 

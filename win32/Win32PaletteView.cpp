@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "win32/Handles.h"
 #include "win32/Twips.h"
+#include "win32/SystemLibrary.h"
 #include "win32/Win32Label.h"
 #include "win32/Win32Toolbar.h"
 #include "win32/Win32Util.h"
@@ -56,6 +57,53 @@ HICON DefaultIcon() { return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_AP
 RECT PixelRect(const RECT& twips, const Dpi& dpi) {
   return {dpi.PixelsX(twips.left), dpi.PixelsY(twips.top), dpi.PixelsX(twips.right),
           dpi.PixelsY(twips.bottom)};
+}
+
+// The palette's parts in pixels at a resolution, as if it had started there. The toolbar
+// narrows the buttons as far as a row of 11 needs.
+struct Layout {
+  RECT label;
+  SIZE button;
+  int side;
+};
+
+Layout LayoutAt(const Dpi& dpi) {
+  return {PixelRect(kLabelPlace, dpi), {dpi.PixelsX(kButtonWidth), dpi.PixelsY(kButtonHeight)},
+          platform::PictureSide(dpi.x)};
+}
+
+// A call of user32 newer than the system may be; null where it is missing.
+template <typename F>
+F User32Entry(const char* name) {
+  return LibraryEntry<F>(GetModuleHandleW(L"user32.dll"), name);
+}
+
+// The window around a client area of this size, its frame as the system draws it at
+// that dpi where it can tell (Windows 10 1607 on).
+SIZE WindowSizeFor(SIZE client, int dpi) {
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = User32Entry<AdjustForDpi>("AdjustWindowRectExForDpi");
+  RECT rc = {0, 0, client.cx, client.cy};
+  if (!adjust || !adjust(&rc, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&rc, kStyle, FALSE, kExStyle);
+  return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+// The dpi of the monitor the window is on, to a program aware of each monitor's (Windows
+// 10 1607 on); 0 where the system cannot say.
+int WindowDpi(HWND hwnd) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  static const auto get = User32Entry<GetDpi>("GetDpiForWindow");
+  return get ? static_cast<int>(get(hwnd)) : 0;
+}
+
+// A vertical scroll bar's width at that dpi: the system's own where it can tell (Windows
+// 10 1607 on), else the system dpi's in proportion.
+int ScrollBarWidth(int dpi) {
+  using ForDpi = int(WINAPI*)(int, UINT);
+  static const auto get = User32Entry<ForDpi>("GetSystemMetricsForDpi");
+  if (get) return get(SM_CXVSCROLL, static_cast<UINT>(dpi));
+  return MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, Dpi::OfScreen().x);
 }
 
 UniqueMenu CreatePopup() {
@@ -157,6 +205,8 @@ class Win32PaletteView : public palette::PaletteView, public Window {
   void OnCommand(int id);
   void OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
   void OnScroll(WPARAM wParam);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void PlaceClient(POINT at);
   void CreateControls(HINSTANCE instance);
 
   palette::PaletteEvents& events_;
@@ -182,6 +232,12 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& e
   if (!Create(kExStyle, kPaletteClassName, Wide(Caption()), kStyle, rc, owner_->hwnd(), nullptr,
               instance))
     return;
+  // Opened on a monitor of another dpi than the system's: laid out for that one.
+  if (const int dpi = WindowDpi(hwnd()); dpi > 0 && dpi != dpi_.x) {
+    GetWindowRect(hwnd(), &rc);
+    dpi_ = {dpi, dpi};
+    PlaceClient({rc.left, rc.top});
+  }
   smallIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
   bigIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXICON));
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG,
@@ -200,13 +256,12 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& e
 void Win32PaletteView::CreateControls(HINSTANCE instance) {
   RECT client;
   GetClientRect(hwnd(), &client);
-  const RECT label = PixelRect(kLabelPlace, dpi_);
-  const SIZE button = {dpi_.PixelsX(kButtonWidth), dpi_.PixelsY(kButtonHeight)};
-  toolbar_ =
-      std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right, label.top, button,
-                                     platform::PictureSide(dpi_.x), dpi_, owner_->hwnd(), events_);
-  label_ =
-      std::make_unique<Win32Label>(hwnd(), instance, kLabelId, label, kLabelDesignText, dpi_, events_);
+  const Layout layout = LayoutAt(dpi_);
+  toolbar_ = std::make_unique<Win32Toolbar>(hwnd(), instance, kToolbarId, client.right,
+                                            layout.label.top, layout.button, layout.side, dpi_,
+                                            owner_->hwnd(), events_);
+  label_ = std::make_unique<Win32Label>(hwnd(), instance, kLabelId, layout.label, kLabelDesignText,
+                                        dpi_, events_);
   // Hidden until the rows do not fit.
   vsbSmiley_ = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd(),
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)),
@@ -230,7 +285,7 @@ void Win32PaletteView::SetScrollBar(int top, int maxTop, int visible) {
   if (shown == scrollShown_) return;
   scrollShown_ = shown;
   // Beside the rows: the toolbar gives up the bar's width, its buttons narrowed to fit.
-  const int width = shown ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  const int width = shown ? ScrollBarWidth(dpi_.x) : 0;
   toolbar_->SetWidth(client.right - width);
   const int height = visible * static_cast<int>(toolbar_->RealButtonSize().cy);
   SetWindowPos(vsbSmiley_, nullptr, client.right - width, 0, width, height,
@@ -275,6 +330,37 @@ void Win32PaletteView::OnScroll(WPARAM wParam) {
       return;
   }
   events_.vsbSmiley_Scroll(action, position);
+}
+
+// The window at `at` with the client area of the design at its dpi. The frame is
+// measured after the move, for where it is not drawn as computed (Wine draws every
+// frame at the system's dpi).
+void Win32PaletteView::PlaceClient(POINT at) {
+  const SIZE client = {dpi_.PixelsX(kClientWidth), dpi_.PixelsY(kClientHeight)};
+  const SIZE size = WindowSizeFor(client, dpi_.x);
+  SetWindowPos(hwnd(), nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT got;
+  GetClientRect(hwnd(), &got);
+  if (got.right != client.cx || got.bottom != client.cy)
+    SetWindowPos(hwnd(), nullptr, 0, 0, size.cx + client.cx - got.right,
+                 size.cy + client.cy - got.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moved to a monitor of another dpi: where the system suggests, laid out as if started
+// there, the pictures made again by the palette.
+void Win32PaletteView::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0) return;
+  dpi_ = {dpi, dpi};
+  PlaceClient({suggested.left, suggested.top});
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  const Layout layout = LayoutAt(dpi_);
+  toolbar_->SetScale(dpi_, client.right, layout.label.top, layout.button, layout.side);
+  label_->SetScale(dpi_, layout.label);
+  // The scroll bar is placed again, at the new sizes, when the palette shows its rows.
+  if (vsbSmiley_) ShowWindow(vsbSmiley_, SW_HIDE);
+  scrollShown_ = false;
+  events_.Form_DpiChanged();
 }
 
 Win32PaletteView::~Win32PaletteView() {
@@ -357,6 +443,9 @@ LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_THEMECHANGED:
       OnSchemeChange(message, wParam, lParam);
       return Window::HandleMessage(message, wParam, lParam);
+    case kWmDpiChanged:
+      OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

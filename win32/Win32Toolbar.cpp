@@ -143,6 +143,27 @@ void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
   ImageList_Add(images_.get(), strip.get(), mask.get());
 }
 
+void Win32Toolbar::SetScale(Dpi dpi, int width, int maxHeight, SIZE buttonSize, int side) {
+  dpi_ = dpi;
+  maxHeight_ = maxHeight;
+  designWidth_ = buttonSize.cx;
+  buttonSize_ = {std::min<LONG>(buttonSize.cx, width / kButtonsPerRow), buttonSize.cy};
+  if (!hwnd()) return;
+  if (side != side_) {
+    // Pictures of another size need a list of that size; the palette fills it again.
+    UniqueImageList images(ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 0, 16));
+    if (!images) return;
+    side_ = side;
+    SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.get()));
+    images_ = std::move(images);
+  }
+  ApplyButtonSize();
+  height_ = buttonSize.cy;
+  SetWindowPos(hwnd(), nullptr, 0, 0, width, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitHeight();
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
 void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons,
                               const std::vector<platform::Picture>& pictures) {
   if (buttons.size() > 32767) throw platform::OverflowError();

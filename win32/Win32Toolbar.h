@@ -45,6 +45,8 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   // The button size in pixels, as the toolbar lays them out.
   SIZE RealButtonSize() const;
   HWND Tooltip() const { return tip_.get(); }
+  // A new resolution: as if made with these sizes, the image list empty at the new side.
+  void SetScale(Dpi dpi, int width, int maxHeight, SIZE buttonSize, int side);
 
   bool OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

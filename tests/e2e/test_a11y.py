@@ -1,6 +1,8 @@
 """Readable for everyone, end to end: the palette under a black high-contrast scheme
-(the label's contrast measured on a screenshot), and the palette as a screen reader reads
-it through the accessibility API (names, roles, places, and a press that types).
+(the label's contrast measured on a screenshot), the palette as a screen reader reads it
+through the accessibility API (names, roles, places, and a press that types), and a move
+to a monitor of 144 dpi and back (WM_DPICHANGED sent by the probe, as the system does):
+laid out as a palette started at 144 dpi, and back again exactly as at the start.
 
 The scheme is set with SetSysColors (probe.exe setsyscolors) before the palette starts.
 Wine keeps the colours a process read at its start: a running palette is told of a
@@ -14,7 +16,9 @@ import subprocess
 import time
 
 import harness
+from test_dpi import crop, drawn_box, log_pixels
 from test_keys import CREDIT_TYPED, ini_records, ready
+from test_scroll import scroll_bar, use_set
 
 COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT = 5, 8, 15, 18
 # Black high contrast, as COLORREFs (0xBBGGRR).
@@ -98,9 +102,7 @@ def look(s, label):
         "picture": pixel(shot, (first[0] + first[2]) // 2, (first[1] + first[3]) // 2),
     }
     os.makedirs(harness.ARTIFACTS, exist_ok=True)
-    l, t, r, b = w["rect"]
-    subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (r - l, b - t, l, t), "+repage",
-                    os.path.join(harness.ARTIFACTS, "a11y-%s.png" % label)], check=True)
+    crop(shot, w["rect"], os.path.join(harness.ARTIFACTS, "a11y-%s.png" % label))
     print("  %s: label ink %s on %s (%.1f:1), window %s, first picture's middle %s"
           % (label, ink, background, contrast(ink, background), found["window"], found["picture"]),
           flush=True)
@@ -159,6 +161,68 @@ def test_screen_reader(s):
             target.wait_text(sent + typed)
         except AssertionError:
             wrong.append("press %d typed %r" % (child, target.text()[len(sent):]))
+    assert not wrong, "\n".join(wrong)
+
+
+
+def measure(s, label):
+    """Window rect, client size, button size, the first picture's drawn size and the
+    label's text height, with a screenshot of the palette."""
+    s.move(*PARK)
+    time.sleep(0.5)  # the last paint
+    w = s.window()
+    bar = s.toolbar()
+    label_rect = next(c["rect"] for c in s.children() if c["class"] == "GrinletLabel")
+    shot = s.screenshot(label)
+    os.makedirs(harness.ARTIFACTS, exist_ok=True)
+    crop(shot, w["rect"], os.path.join(harness.ARTIFACTS, "a11y-%s.png" % label))
+    look = {"rect": w["rect"], "client": w["client"], "button": bar["button_size"],
+            "picture": list(drawn_box(shot, bar["buttons"][0]["rect"])[2:]),
+            "text": drawn_box(shot, label_rect)[3], "first": bar["buttons"][0]["rect"],
+            "shown": bar["count"]}
+    vsb = scroll_bar(s)
+    look["scroll bar"] = ([vsb["rect"][2] - vsb["rect"][0], vsb["rect"][3] - vsb["rect"][1]]
+                          if vsb and vsb["visible"] else None)
+    print("  %s: window %s client %s, %d buttons of %s, first picture drawn %s, label text %d px"
+          " high, scroll bar %s" % (label, look["rect"], look["client"], look["shown"],
+                                    look["button"], look["picture"], look["text"],
+                                    look["scroll bar"]), flush=True)
+    return look
+
+
+def test_dpi_change(s):
+    check_dpi_change(s)
+
+
+def test_dpi_change_with_a_scroll_bar(s):
+    use_set(s, 150)
+    check_dpi_change(s)
+
+
+def check_dpi_change(s):
+    # The reference: a palette that started at 144 dpi.
+    with log_pixels(144):
+        proc = s.start_grinlet()
+        started = measure(s, "started-at-144")
+        s.stop_grinlet(proc)
+    _, target, _ = ready(s)
+    before = measure(s, "at-96")
+    assert harness.probe("dpichange", 144, harness.PALETTE_TITLE)[0]["ok"]
+    there = measure(s, "moved-to-144")
+    # Clicks still type, in the new layout.
+    s.click_rect(there["first"])
+    target.wait_text(ini_records(os.path.join(s.smileys, "Configuration.ini"))[0][0])
+    assert harness.probe("dpichange", 96, harness.PALETTE_TITLE)[0]["ok"]
+    back = measure(s, "back-at-96")
+    wrong = []
+    for key in ("client", "button", "picture", "text", "shown", "scroll bar"):
+        if there[key] != started[key]:
+            wrong.append("at 144: %s %s, started at 144: %s" % (key, there[key], started[key]))
+    for key in ("rect", "client", "button", "picture", "text", "shown", "scroll bar"):
+        if back[key] != before[key]:
+            wrong.append("back at 96: %s %s, at the start %s" % (key, back[key], before[key]))
+    if there["rect"][:2] != before["rect"][:2]:
+        wrong.append("moved to %s, not where the system suggested (%s)" % (there["rect"][:2], before["rect"][:2]))
     assert not wrong, "\n".join(wrong)
 
 

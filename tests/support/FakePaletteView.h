@@ -28,7 +28,7 @@ class FakePaletteView : public palette::PaletteView {
   Handle hWnd() const override { return kHwnd; }
   Handle IconHandle() const override { return kIcon; }
   int PictureSide() const override { return side; }
-  double PictureScale() const override { return 1.0; }
+  double PictureScale() const override { return scale; }
   void SetButtons(const std::vector<palette::SmileyButton>& shown,
                   const std::vector<platform::Picture>& shownPictures) override {
     log_.Add("SetButtons(" + std::to_string(shown.size()) + "," +
@@ -36,7 +36,11 @@ class FakePaletteView : public palette::PaletteView {
     buttons = shown;
     // A picture is known by the number its fake loader filled it with.
     pictures.clear();
-    for (const auto& p : shownPictures) pictures.push_back(p.pixels.at(0));
+    pictureSides.clear();
+    for (const auto& p : shownPictures) {
+      pictures.push_back(p.pixels.at(0));
+      pictureSides.push_back(p.side);
+    }
   }
   int VisibleRows() const override { return visibleRows; }
   void SetScrollBar(int top, int maxTop, int visible) override {
@@ -80,13 +84,21 @@ class FakePaletteView : public palette::PaletteView {
 
   // A close request from outside (the close box, WM_CLOSE).
   void RequestClose() { events_.Form_CloseRequest(); }
+  // Moved to a screen of another resolution: pictures of another size from now on.
+  void ChangeDpi(int newSide, double newScale) {
+    side = newSide;
+    scale = newScale;
+    events_.Form_DpiChanged();
+  }
 
   static constexpr Handle kHwnd = 0x1000;
   static constexpr Handle kIcon = 0x2000;
   int side = 2;  // small pictures keep big sets cheap
+  double scale = 1.0;
   float width = 435, height = 420;
   std::vector<palette::SmileyButton> buttons;  // what the toolbar holds
   std::vector<std::uint32_t> pictures;         // and its image list
+  std::vector<int> pictureSides;
   int visibleRows = 8;
   int scrollTop = 0, scrollMax = 0;  // the scroll bar; none while scrollMax is 0
   std::u16string label = u"right-click here for more options";
@@ -107,6 +119,7 @@ struct IgnoredEvents : palette::PaletteEvents {
   void Form_MouseWheel(int, std::uint32_t) override {}
   void Form_CloseRequest() override {}
   void Form_EndSession() override {}
+  void Form_DpiChanged() override {}
   void tmrForm_Tick() override {}
   void tmrTranslucent_Tick() override {}
   void tbSmiley_ButtonClick(std::int16_t) override {}

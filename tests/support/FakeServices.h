@@ -194,15 +194,17 @@ class FakePictureLoader : public platform::PictureLoader {
  public:
   explicit FakePictureLoader(CallLog& log) : log_(log) {}
   // Each picture is filled with its number in the order of loading, from 1.
-  platform::Picture LoadPicture(const std::u16string& path, int side, double /*scale*/) override {
+  platform::Picture LoadPicture(const std::u16string& path, int side, double scale) override {
     log_.Add("LoadPicture(" + U8(path) + ")");
     ++loaded;
+    lastScale = scale;
     if (onLoad) onLoad();
     if (broken.count(U8(path))) throw platform::Error(u"it is damaged (0x80004005)", u"Grinlet");
     return platform::Picture{side, std::vector<std::uint32_t>(side * side, loaded)};
   }
   std::set<std::string> broken;
   std::uint32_t loaded = 0;
+  double lastScale = 0;
   std::function<void()> onLoad;  // e.g. the time a decode takes
 
  private:

@@ -1,11 +1,13 @@
 // The palette for everyone: colours that follow the scheme, and what a screen reader reads.
 #include <oleacc.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Contrast.h"
+#include "platform/Geometry.h"
 #include "tests/win32/palette_view_fixture.h"
 
 namespace palette_view_test {
@@ -13,6 +15,7 @@ namespace {
 
 struct Ink {
   COLORREF text, background;
+  int height;  // rows with anything but the background in them
 };
 
 // The label as it paints itself, into a bitmap of ours: its commonest colour is the
@@ -32,13 +35,21 @@ Ink LabelInk(HWND label) {
   const auto* px = static_cast<const std::uint32_t*>(bits);
   for (int i = 0; i < rc.right * rc.bottom; ++i)  // 0x00RRGGBB to 0x00BBGGRR
     ++counts[RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF)];
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  Ink ink{0, 0};
+  Ink ink{0, 0, 0};
   int most = 0;
   for (const auto& [color, n] : counts)
     if (n > most) most = n, ink.background = color;
+  for (int y = 0; y < rc.bottom; ++y)
+    for (int x = 0; x < rc.right; ++x) {
+      const std::uint32_t p = px[y * rc.right + x];
+      if (RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) != ink.background) {
+        ++ink.height;
+        break;
+      }
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
   ink.text = ink.background;
   for (const auto& [color, n] : counts)
     if (platform::ContrastRatio(color, ink.background) >
@@ -266,6 +277,89 @@ TEST_F(PaletteAccessibleTest, OutlivesThePaletteWithoutReachingIt) {
   EXPECT_EQ(acc->accDoDefaultAction(Id(1)), RPC_E_DISCONNECTED);
   Pump(50);
   EXPECT_EQ(events.Count("tbSmiley_ButtonClick"), 0);
+}
+
+// A move to a monitor of another resolution and back.
+class PaletteDpiTest : public PaletteViewTest {
+ protected:
+  struct Look {
+    RECT window;
+    SIZE client, toolbar, button, label;
+    int picture, text;
+    float buttonWidth;
+  };
+  Look Measure() {
+    Look l{};
+    GetWindowRect(hwnd, &l.window);
+    l.client = ClientSize(hwnd);
+    l.toolbar = ClientSize(toolbar);
+    const RECT b = ButtonRect(1);
+    l.button = {b.right - b.left, b.bottom - b.top};
+    l.label = ClientSize(label);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(ImageList(), &cx, &cy);
+    l.picture = cx;
+    l.text = LabelInk(label).height;
+    l.buttonWidth = palette->ButtonWidth();
+    return l;
+  }
+  // Twelve buttons, the first with a picture of the palette's size now, as the palette
+  // gives them.
+  void Fill() {
+    auto buttons = Buttons(12);
+    buttons[0].image = 1;
+    palette->SetButtons(buttons, {SolidPicture(0xFF3366CC, palette->PictureSide())});
+  }
+  void MoveTo(int dpi, POINT at) {
+    RECT suggested = {at.x, at.y, at.x + 500, at.y + 400};  // the size is the palette's own
+    SendMessageW(hwnd, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+  }
+};
+
+TEST_F(PaletteDpiTest, LaysItselfOutAsIfStartedThereAndBackExactlyAsBefore) {
+  ASSERT_EQ(dpiX, 96) << "written for a 96 dpi system";
+  Fill();
+  palette->SetLabel(u"Big grin");
+  palette->Show();
+  Pump(50);
+  const Look before = Measure();
+  EXPECT_EQ(before.picture, 22);
+
+  MoveTo(144, {100, 50});
+  const Look there = Measure();
+  EXPECT_EQ(there.window.left, 100);
+  EXPECT_EQ(there.window.top, 50);
+  EXPECT_EQ(there.client.cx, MulDiv(4785, 144, 1440));
+  EXPECT_EQ(there.client.cy, MulDiv(3855, 144, 1440));
+  EXPECT_EQ(there.toolbar.cx, there.client.cx);
+  EXPECT_EQ(there.button.cx, std::min<LONG>(MulDiv(435, 144, 1440), there.client.cx / 11));
+  EXPECT_EQ(there.button.cy, MulDiv(420, 144, 1440));
+  EXPECT_EQ(there.label.cx, MulDiv(4335, 144, 1440));
+  EXPECT_EQ(there.picture, platform::PictureSide(144));
+  EXPECT_FLOAT_EQ(there.buttonWidth, there.button.cx * 1440.0f / 144);
+  EXPECT_DOUBLE_EQ(palette->PictureScale(), 1.5);
+  EXPECT_EQ(ImageList_GetImageCount(ImageList()), 0) << "the palette makes the pictures again";
+  EXPECT_EQ(events.Count("Form_DpiChanged"), 1);
+  EXPECT_NEAR(there.text, before.text * 1.5, 2) << "the label's text grows with the dpi";
+  // The mouse in twips of the new dpi.
+  SendMessageW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(30, 15));
+  EXPECT_EQ(events.calls.back(), "tbSmiley_MouseMove 0 0 300 150");
+
+  MoveTo(96, {before.window.left, before.window.top});
+  Fill();
+  const Look back = Measure();
+  EXPECT_TRUE(EqualRect(&back.window, &before.window));
+  EXPECT_EQ(back.client.cx, before.client.cx);
+  EXPECT_EQ(back.client.cy, before.client.cy);
+  EXPECT_EQ(back.toolbar.cx, before.toolbar.cx);
+  EXPECT_EQ(back.toolbar.cy, before.toolbar.cy);
+  EXPECT_EQ(back.button.cx, before.button.cx);
+  EXPECT_EQ(back.button.cy, before.button.cy);
+  EXPECT_EQ(back.label.cx, before.label.cx);
+  EXPECT_EQ(back.picture, before.picture);
+  EXPECT_EQ(back.text, before.text);
+  EXPECT_FLOAT_EQ(back.buttonWidth, before.buttonWidth);
 }
 
 }  // namespace
