@@ -48,9 +48,11 @@ class PaletteEvents {
   virtual void mnuExit_Click() = 0;
   // What assistive technology reads, asked one smiley at a time of the palette's own
   // data, so that nothing is copied however large the set: how many smileys there are,
-  // and the 1-based smiley's name. Pressing one is a tbSmiley_ButtonClick.
+  // and the 1-based smiley's name.
   virtual std::int32_t SmileyCount() const = 0;
   virtual std::u16string SmileyName(std::int32_t index) const = 0;
+  // Assistive technology pressed the 1-based smiley, shown or scrolled away.
+  virtual void SmileyPress(std::int32_t index) = 0;
   // The smiley the toolbar's first button shows; the other buttons follow it in order.
   virtual std::int32_t FirstShown() const = 0;
 };

@@ -150,8 +150,21 @@ const Smiley* frmMain::ShownSmiley(std::int32_t shown) const {
   return SmileyAt(rows_.IndexOf(shown));
 }
 
-void frmMain::tbSmiley_ButtonClick(std::int16_t index) {
-  const Smiley* smiley = ShownSmiley(index);
+void frmMain::tbSmiley_ButtonClick(std::int16_t index) { Send(ShownSmiley(index)); }
+
+// One scrolled away is scrolled just into sight first: what is pressed shows, as by hand.
+void frmMain::SmileyPress(std::int32_t index) {
+  const Smiley* smiley = SmileyAt(index);
+  if (!smiley) return;
+  const int row = (index - 1) / SmileyRows::kPerRow;
+  const int top = index < rows_.First()                      ? row
+                  : index >= rows_.First() + rows_.Shown() ? row - rows_.Visible() + 1
+                                                             : rows_.Top();
+  if (rows_.ScrollTo(top)) ShowRows();
+  Send(smiley);
+}
+
+void frmMain::Send(const Smiley* smiley) {
   if (!smiley) return;
   // A copy: the send processes events, and nothing may pull the text from under it.
   const std::u16string keys = smiley->keys;

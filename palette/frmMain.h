@@ -51,6 +51,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   void mnuExit_Click() override;
   std::int32_t SmileyCount() const override;
   std::u16string SmileyName(std::int32_t index) const override;
+  void SmileyPress(std::int32_t index) override;
   std::int32_t FirstShown() const override { return rows_.First(); }
 
   // Tray form events.
@@ -105,6 +106,8 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   const Smiley* ShownSmiley(std::int32_t shown) const;
   // The toolbar and its scroll bar show the rows from the top row on.
   void ShowRows();
+  // What a click on the smiley's button does.
+  void Send(const Smiley* smiley);
 
   Runtime& rt_;
   modMain mod_;

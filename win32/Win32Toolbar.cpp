@@ -314,9 +314,8 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return object;
       break;
     case kPressMessage:
-      // A smiley scrolled away cannot be pressed until it is scrolled back, as by hand.
-      if (const int shown = ShownButton(static_cast<long>(wParam)))
-        events_.tbSmiley_ButtonClick(static_cast<std::int16_t>(shown));
+      if (static_cast<long>(wParam) >= 1 && static_cast<long>(wParam) <= AccessibleCount())
+        events_.SmileyPress(static_cast<std::int32_t>(wParam));
       return 0;
     default:
       break;

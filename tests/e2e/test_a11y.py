@@ -165,6 +165,24 @@ def test_screen_reader(s):
 
 
 
+def test_screen_reader_presses_a_smiley_scrolled_away(s):
+    # A reader reaches every smiley of a set larger than the palette, and a press types it:
+    # the palette scrolls to it first, as a user would.
+    use_set(s, 150)
+    records = ini_records(os.path.join(s.smileys, "Configuration.ini"))
+    _, target, _ = ready(s)
+    assert s.toolbar()["count"] == 88, "written for eight rows shown of fourteen"
+    bar = [e for e in harness.probe("accessible", harness.PALETTE_TITLE) if e["of"] == "ToolbarWindow32"]
+    assert bar and bar[0]["children"] == 150, bar
+    assert harness.probe("accpress", 140, harness.PALETTE_TITLE)[0]["ok"]
+    target.wait_text(records[139][0])
+    child = next(e for e in harness.probe("accessible", harness.PALETTE_TITLE)
+                 if e["of"] == "button" and e["child"] == 140)
+    first = s.toolbar()["buttons"][0]["rect"]
+    assert child.get("location") and child["location"][1] > first[1], (
+        "smiley 140 not scrolled into sight: %s" % child)
+
+
 def measure(s, label):
     """Window rect, client size, button size, the first picture's drawn size and the
     label's text height, with a screenshot of the palette."""

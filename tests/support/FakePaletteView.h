@@ -132,6 +132,7 @@ struct IgnoredEvents : palette::PaletteEvents {
   void mnuExit_Click() override {}
   std::int32_t SmileyCount() const override { return 0; }
   std::u16string SmileyName(std::int32_t) const override { return {}; }
+  void SmileyPress(std::int32_t) override {}
   std::int32_t FirstShown() const override { return 1; }
 };
 

@@ -233,3 +233,23 @@ TEST(PictureCache, KeepsTheScreenAndAMarginAndMakesTheRestAgain) {
   EXPECT_EQ(cache.Resident(), 0u);
   EXPECT_EQ(cache.Get(480).side, 4);
 }
+
+// A screen reader may press any smiley: one scrolled away is scrolled just into sight,
+// then typed, as a click on it would.
+TEST_F(Scrolling, APressOfAnySmileyTypesItScrolledIntoSightFirst) {
+  Start(150);  // 14 rows, 8 shown: the top row goes from 0 to 6
+  struct Case {
+    int index, top;
+    bool scrolls;
+  } cases[] = {{100, 2, true}, {80, 2, false}, {5, 0, true}, {88, 0, false}, {89, 1, true},
+               {149, 6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const auto scrolled = log.Matching("SetScrollBar").size();
+    form.SmileyPress(c.index);
+    EXPECT_EQ(W().scrollTop, c.top);
+    EXPECT_EQ(log.Matching("SetScrollBar").size(), scrolled + (c.scrolls ? 1 : 0));
+    EXPECT_EQ(keyboard.sent.back(),
+              u"{c}" + palette::EscapeKeys(platform::FromUtf8(std::to_string(c.index))));
+  }
+}

@@ -207,16 +207,15 @@ TEST_F(PaletteAccessibleTest, NamesAreReadFromThePalettesDataAsItIsNow) {
 
 TEST_F(PaletteAccessibleTest, PressClicksTheSmileyOnceTheCallHasReturned) {
   ASSERT_EQ(acc->accDoDefaultAction(Id(2)), S_OK);
-  EXPECT_EQ(events.Count("tbSmiley_ButtonClick"), 0) << "the reader's call does not wait";
-  Pump(500, [&] { return events.Count("tbSmiley_ButtonClick") > 0; });
-  ASSERT_EQ(events.Count("tbSmiley_ButtonClick"), 1);
-  EXPECT_EQ(events.calls.back(), "tbSmiley_ButtonClick 2");
+  EXPECT_EQ(events.Count("SmileyPress"), 0) << "the reader's call does not wait";
+  Pump(500, [&] { return events.Count("SmileyPress") > 0; });
+  ASSERT_EQ(events.Count("SmileyPress"), 1);
+  EXPECT_EQ(events.calls.back(), "SmileyPress 2");
   EXPECT_EQ(acc->accDoDefaultAction(Id(9)), E_INVALIDARG);
 }
 
 // Scrolled: the toolbar's buttons show smileys 12 to 14 of a longer set. Those have their
-// places and hit-test to their own numbers; a press reaches the button that shows it;
-// the smileys scrolled away are off the screen.
+// places and hit-test to their own numbers; the smileys scrolled away are off the screen.
 TEST_F(PaletteAccessibleTest, InAScrolledPositionTheSmileysShownHaveTheButtons) {
   events.names.resize(20, u"more");
   events.firstShown = 12;
@@ -236,13 +235,13 @@ TEST_F(PaletteAccessibleTest, InAScrolledPositionTheSmileysShownHaveTheButtons) 
   long l, t, w, h;
   EXPECT_EQ(acc->accLocation(&l, &t, &w, &h, Id(1)), S_FALSE);
   EXPECT_EQ(acc->accLocation(&l, &t, &w, &h, Id(15)), S_FALSE);
-  ASSERT_EQ(acc->accDoDefaultAction(Id(13)), S_OK);
-  Pump(500, [&] { return events.Count("tbSmiley_ButtonClick") > 0; });
-  EXPECT_EQ(events.calls.back(), "tbSmiley_ButtonClick 2");
-  events.calls.clear();
-  ASSERT_EQ(acc->accDoDefaultAction(Id(3)), S_OK);  // scrolled away
-  Pump(200);
-  EXPECT_EQ(events.Count("tbSmiley_ButtonClick"), 0);
+  // A press names the smiley, shown or scrolled away: the palette scrolls to it.
+  for (long k : {13L, 3L}) {
+    events.calls.clear();
+    ASSERT_EQ(acc->accDoDefaultAction(Id(k)), S_OK);
+    Pump(500, [&] { return events.Count("SmileyPress") > 0; });
+    EXPECT_EQ(events.calls.back(), "SmileyPress " + std::to_string(k));
+  }
 }
 
 TEST_F(PaletteAccessibleTest, MovesAlongTheSmileys) {
@@ -276,7 +275,7 @@ TEST_F(PaletteAccessibleTest, OutlivesThePaletteWithoutReachingIt) {
   EXPECT_EQ(acc->get_accName(Id(1), &name), RPC_E_DISCONNECTED);
   EXPECT_EQ(acc->accDoDefaultAction(Id(1)), RPC_E_DISCONNECTED);
   Pump(50);
-  EXPECT_EQ(events.Count("tbSmiley_ButtonClick"), 0);
+  EXPECT_EQ(events.Count("SmileyPress"), 0);
 }
 
 // A move to a monitor of another resolution and back.

@@ -72,6 +72,7 @@ class RecordingEvents : public palette::PaletteEvents {
     return index >= 1 && index <= SmileyCount() ? names[index - 1] : std::u16string();
   }
   std::int32_t FirstShown() const override { return firstShown; }
+  void SmileyPress(std::int32_t index) override { Record("SmileyPress " + std::to_string(index)); }
   int firstShown = 1;  // the smiley the toolbar's first button stands for
 
  private:
