@@ -9,6 +9,7 @@
 #include "platform/Contrast.h"
 #include "platform/Geometry.h"
 #include "tests/win32/palette_view_fixture.h"
+#include "win32/Handles.h"
 
 namespace palette_view_test {
 namespace {
@@ -26,11 +27,14 @@ Ink LabelInk(HWND label) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof info.bmiHeader, rc.right, -rc.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
+  const win32::UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+  const win32::UniqueBitmap bitmap(
+      CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  {
+    const win32::Selected selected(dc.get(), bitmap.get());
+    SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    GdiFlush();
+  }
   std::map<COLORREF, int> counts;
   const auto* px = static_cast<const std::uint32_t*>(bits);
   for (int i = 0; i < rc.right * rc.bottom; ++i)  // 0x00RRGGBB to 0x00BBGGRR
@@ -47,9 +51,6 @@ Ink LabelInk(HWND label) {
         break;
       }
     }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
   ink.text = ink.background;
   for (const auto& [color, n] : counts)
     if (platform::ContrastRatio(color, ink.background) >
@@ -96,14 +97,13 @@ TEST_F(PaletteSchemeTest, LabelFollowsTheColoursWhileRunning) {
   EXPECT_GE(platform::ContrastRatio(ink.text, ink.background), platform::kReadableContrast)
       << std::hex << ink.text;
   // The palette's bare window is the scheme's button face.
-  HDC dc = GetDC(hwnd);
+  const win32::WindowDC dc(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
   RECT labelRect;
   GetWindowRect(label, &labelRect);
   MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&labelRect), 2);
-  EXPECT_EQ(GetPixel(dc, 2, labelRect.top - 2), RGB(0, 0, 0));
-  ReleaseDC(hwnd, dc);
+  EXPECT_EQ(GetPixel(dc.get(), 2, labelRect.top - 2), RGB(0, 0, 0));
 }
 
 // The toolbar's accessible object, as a screen reader gets it.
