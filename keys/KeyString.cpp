@@ -3,6 +3,7 @@
 #include "platform/Unicode.h"
 
 #include <array>
+#include <functional>
 
 namespace keys {
 
@@ -97,9 +98,14 @@ constexpr std::array<std::uint8_t, 3> kModifierOrder{kShiftBit, kCtrlBit, kAltBi
 
 class Parser {
  public:
+  // Called after each whole top-level key or group, with the end of its text.
+  using Boundary = std::function<void(std::size_t end, const std::vector<KeyAction>& so_far)>;
+  explicit Parser(Boundary boundary = nullptr) : boundary_(std::move(boundary)) {}
+
   std::optional<std::vector<KeyAction>> Run(std::u16string_view keys) {
     std::size_t i = 0;
     while (i < keys.size()) {
+      if (boundary_ && i > 0 && !pending_ && groups_.empty()) boundary_(i, out_);
       const char16_t c = keys[i];
       if (int bit = ModifierBit(c)) {
         if ((pending_ | held_) & bit) return std::nullopt;
@@ -201,6 +207,7 @@ class Parser {
       if (mods & *it) out_.push_back(KeyAction{KeyAction::Type::Release, 0, ModifierKey(*it), false});
   }
 
+  Boundary boundary_;
   std::vector<KeyAction> out_;
   std::vector<Group> groups_;
   std::uint8_t pending_ = 0;  // modifiers typed, waiting for their key or group
@@ -219,6 +226,33 @@ std::uint8_t ModifierKey(std::uint8_t bit) {
 
 std::optional<std::vector<KeyAction>> ParseKeyString(std::u16string_view keys) {
   return Parser{}.Run(keys);
+}
+
+namespace {
+
+std::size_t Strokes(const std::vector<KeyAction>& actions, std::size_t from) {
+  std::size_t n = 0;
+  for (std::size_t i = from; i < actions.size(); ++i)
+    if (actions[i].type == KeyAction::Type::Char || actions[i].type == KeyAction::Type::Key) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::optional<std::vector<KeyPiece>> SplitKeyString(std::u16string_view keys, std::size_t strokes) {
+  std::vector<KeyPiece> pieces;
+  std::size_t start = 0, counted = 0;  // where the open piece begins, in text and actions
+  Parser parser([&](std::size_t end, const std::vector<KeyAction>& so_far) {
+    const std::size_t n = Strokes(so_far, counted);
+    if (n < strokes) return;
+    pieces.push_back({keys.substr(start, end - start), n});
+    start = end;
+    counted = so_far.size();
+  });
+  const auto actions = parser.Run(keys);
+  if (!actions) return std::nullopt;
+  if (start < keys.size()) pieces.push_back({keys.substr(start), Strokes(*actions, counted)});
+  return pieces;
 }
 
 }  // namespace keys

@@ -2,6 +2,7 @@
 // names press keys, "{name n}" repeats, + ^ % hold Shift, Ctrl and Alt for the next
 // key or parenthesised group, ~ is Enter, and every other character types itself.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,6 +47,18 @@ struct KeyAction {
 // holds it), or a modifier with no key or with an empty group after it.
 // Every Hold is matched by a Release after the keys it applies to.
 std::optional<std::vector<KeyAction>> ParseKeyString(std::u16string_view keys);
+
+// A part of a key string that is itself a key string, and the keys it presses (characters
+// and named keys, modifiers not counted).
+struct KeyPiece {
+  std::u16string_view keys;
+  std::size_t strokes = 0;
+};
+
+// The key string cut into pieces of at least `strokes` keys each (the last may be
+// shorter), each a key string of its own that types its part: never cut inside braces,
+// a group or a modifier's key. Nothing for a malformed key string; none for an empty one.
+std::optional<std::vector<KeyPiece>> SplitKeyString(std::u16string_view keys, std::size_t strokes);
 
 // The virtual key of a modifier bit.
 std::uint8_t ModifierKey(std::uint8_t bit);

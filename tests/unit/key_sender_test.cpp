@@ -399,6 +399,49 @@ TEST(KeyString, RepeatStopsAtTheCap) {
   EXPECT_FALSE(keys::ParseKeyString(over));
 }
 
+// A long code is typed in batches: each piece is a key string of its own, cut only between
+// whole keys, and the pieces type exactly what the whole string types.
+TEST(KeyString, SplitsBetweenWholeKeysOnly) {
+  struct Case {
+    std::u16string keys;
+    std::size_t strokes;
+    std::vector<std::u16string> pieces;  // none: malformed
+    std::vector<std::size_t> counts;
+  } cases[] = {
+      {u"", 2, {}, {}},
+      {u"{a}{b}{c}", 2, {u"{a}{b}", u"{c}"}, {2, 1}},
+      {u"{a}{b}{c}{d}", 2, {u"{a}{b}", u"{c}{d}"}, {2, 2}},
+      {u"{}}{{}{+}", 1, {u"{}}", u"{{}", u"{+}"}, {1, 1, 1}},
+      // A modifier stays with its key or group, a repeat is one piece.
+      {u"+(ab)c^{x}", 1, {u"+(ab)", u"c", u"^{x}"}, {2, 1, 1}},
+      {u"{enter 3}x~", 2, {u"{enter 3}", u"x~"}, {3, 2}},
+      {u"a((b)c)d", 1, {u"a", u"((b)c)", u"d"}, {1, 2, 1}},
+      // A character beyond the Basic Multilingual Plane is two units, never parted.
+      {u"\U0001F600x", 1, {u"\U0001F600", u"x"}, {2, 1}},
+      {u"Grinlet (me@x)", 4, {u"Grin", u"let ", u"(me@x)"}, {4, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.keys));
+    const auto pieces = keys::SplitKeyString(c.keys, c.strokes);
+    ASSERT_TRUE(pieces);
+    std::vector<std::u16string> texts;
+    std::vector<std::size_t> counts;
+    std::vector<keys::KeyAction> joined;
+    for (const keys::KeyPiece& piece : *pieces) {
+      texts.emplace_back(piece.keys);
+      counts.push_back(piece.strokes);
+      const auto actions = keys::ParseKeyString(piece.keys);
+      ASSERT_TRUE(actions);
+      joined.insert(joined.end(), actions->begin(), actions->end());
+    }
+    EXPECT_EQ(texts, c.pieces);
+    EXPECT_EQ(counts, c.counts);
+    EXPECT_EQ(joined, *keys::ParseKeyString(c.keys));
+  }
+  for (const char16_t* malformed : {u"{a", u"(a", u"a)", u"+", u"{a}}"})
+    EXPECT_FALSE(keys::SplitKeyString(malformed, 1)) << platform::ToUtf8(malformed);
+}
+
 // Escaped codes are long; deep nesting must not exhaust the stack either.
 TEST(KeyString, LongAndDeepStrings) {
   std::u16string escaped;
