@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -37,6 +38,7 @@ constexpr platform::Handle kHwndNoTopmost = static_cast<platform::Handle>(-2);
 constexpr std::uint32_t kSwpNoSize = 0x1;
 constexpr std::uint32_t kSwpNoMove = 0x2;
 constexpr std::uint32_t kSwpNoActivate = 0x10;
+constexpr std::uint32_t kSwpAsyncWindowPos = 0x4000;
 constexpr std::int32_t kSwRestore = 9;
 
 class User32 {
@@ -63,7 +65,17 @@ class User32 {
   virtual std::uint32_t GetCurrentProcessId() = 0;
   virtual bool IsWindow(platform::Handle hwnd) = 0;
   virtual bool IsIconic(platform::Handle hwnd) = 0;
-  virtual void ShowWindow(platform::Handle hwnd, std::int32_t command) = 0;
+  // Asks the window's thread to show it and returns at once.
+  virtual void ShowWindowAsync(platform::Handle hwnd, std::int32_t command) = 0;
+  virtual bool SetForegroundWindow(platform::Handle hwnd) = 0;
+  // GetClassName: the window's class name, empty when there is no such window.
+  virtual std::u16string ClassName(platform::Handle hwnd) = 0;
+  // Windows: the window's thread has taken no message for 5 s.
+  virtual bool IsHungAppWindow(platform::Handle hwnd) = 0;
+  // SendMessageTimeout of WM_NULL (abort if hung): whether the window's thread took it
+  // within timeoutMs. A thread takes sent messages before its queued input, so each answer
+  // while it has input to read comes after one more message of it is handled.
+  virtual bool PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) = 0;
   virtual void MessageBeep(std::uint32_t type) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "keys/KeyString.h"
 #include "palette/LoadProblems.h"
 #include "palette/SmileyRows.h"
 #include "palette/TextLines.h"
@@ -220,6 +221,20 @@ bool modMain::IsOwnWindow(Handle hwnd) {
          process == rt_.user32.GetCurrentProcessId();
 }
 
+// The taskbar, the notification area's overflow, the desktop: in front after a click on
+// the tray icon or the desktop, and never where a smiley should go.
+bool modMain::IsShellWindow(Handle hwnd) {
+  static constexpr std::u16string_view kShellClasses[] = {
+      u"Shell_TrayWnd", u"NotifyIconOverflowWindow", u"Progman", u"WorkerW",
+      u"#32769",  // the desktop window itself, in front under Wine after such a click
+  };
+  if (hwnd == 0) return false;
+  const std::u16string name = rt_.user32.ClassName(hwnd);
+  for (std::u16string_view shell : kShellClasses)
+    if (platform::EqualsIgnoringAsciiCase(name, shell)) return true;
+  return false;
+}
+
 void modMain::TrackTargetWindow(Handle hwndPalette) {
   GuiThreadInfo info{};
   info.cbSize = kGuiThreadInfoSize;
@@ -228,55 +243,111 @@ void modMain::TrackTargetWindow(Handle hwndPalette) {
   } catch (...) {
     // A missing or failing query leaves the zero record, which replaces the target.
   }
-  // Not the palette, nor any other window of ours (the tray menu's, a box's): none of
-  // them is where a smiley should go, and none is there any more when the user clicks.
-  if (info.hwndActive == hwndPalette || IsOwnWindow(info.hwndActive)) return;
+  // Not the palette, nor any other window of ours (the tray menu's, a box's), nor the
+  // shell's: none of them is where a smiley should go.
+  if (info.hwndActive == hwndPalette || IsOwnWindow(info.hwndActive) ||
+      IsShellWindow(info.hwndActive))
+    return;
   gTargetInfo = info;
 }
 
 void modMain::SendSmiley(const std::u16string& keys) {
-  if (sending_) {
-    queued_.push_back(keys);
-    return;
-  }
+  queued_.push_back(keys);
+  if (sending_) return;
   sending_ = true;
-  const Handle target = gTargetInfo.hwndActive;
-  // A window closed since the last tick: the keys would go to whatever is in front now.
-  bool gone = target != 0 && !rt_.user32.IsWindow(target);
-  if (!gone) {
-    // A minimized window can be active but has no keyboard focus: the keys would vanish.
-    if (target != 0 && rt_.user32.IsIconic(target))
-      rt_.user32.ShowWindow(target, kSwRestore);
-    rt_.user32.SetWindowPos(target, kHwndTop, 0, 0, 0, 0,
-                            kSwpNoMove | kSwpNoSize);
-    rt_.loop.DoEvents();
-    // Activation of another program's window is asynchronous: keys sent before it is the
-    // foreground window are lost. Wait for it, briefly, then type anyway.
-    if (target != 0) {
-      const std::uint64_t start = rt_.loop.NowMs();
-      for (;;) {
-        gone = !rt_.user32.IsWindow(target);
-        if (gone || rt_.user32.GetForegroundWindow() == target ||
-            rt_.loop.NowMs() - start >= kForegroundWaitMs)
-          break;
-        rt_.loop.Sleep(1);
-        rt_.loop.DoEvents();
-      }
+  while (!queued_.empty()) {
+    const std::u16string next = std::move(queued_.front());
+    queued_.pop_front();
+    if (!Deliver(next)) {
+      // Clicked for the same window: one beep says it, for them too.
+      queued_.clear();
+      rt_.user32.MessageBeep(platform::mb::Ok);
     }
   }
-  if (gone) {
-    rt_.user32.MessageBeep(platform::mb::Ok);
-  } else {
-    Type(keys);
-    for (size_t i = 0; i < queued_.size(); ++i) Type(queued_[i]);
-  }
-  queued_.clear();
   sending_ = false;
 }
 
-void modMain::Type(const std::u16string& keys) {
-  rt_.keyboard.SendKeys(keys);
-  if (keys == CreditLine) rt_.keyboard.SendKeys(u"{enter}");
+namespace {
+// A key is a down, a character and an up for the target to take.
+std::size_t Messages(std::size_t strokes) { return 3 * strokes; }
+}  // namespace
+
+bool modMain::Deliver(const std::u16string& keys) {
+  const auto pieces = keys::SplitKeyString(keys, kBatchKeys);
+  // An empty code types nothing anywhere, nor does a malformed one (the program makes
+  // none).
+  if (!pieces || pieces->empty()) return true;
+  const Handle target = gTargetInfo.hwndActive;
+  if (!BringToFront(target)) return false;
+  unread_ = 0;
+  std::size_t last = 0;  // messages of the batch sent last
+  for (const keys::KeyPiece& piece : *pieces) {
+    // The batch before the last is taken before the next goes: what is on its way when
+    // another window comes to the front is never more than two batches.
+    if (!AwaitTarget(target, last)) return false;
+    if (!TypeBatch(target, std::u16string(piece.keys), piece.strokes)) return false;
+    last = Messages(piece.strokes);
+  }
+  // Enter only once the whole line was taken by the target, still in front.
+  if (keys == CreditLine && !(AwaitTarget(target, 0) && TypeBatch(target, u"{enter}", 1)))
+    return false;
+  return true;
+}
+
+bool modMain::InFront(Handle target) {
+  return rt_.user32.GetForegroundWindow() == target && !rt_.user32.IsIconic(target);
+}
+
+bool modMain::BringToFront(Handle target) {
+  // No window seen yet, or one closed since: the keys would go to whatever is in front.
+  if (target == 0 || !rt_.user32.IsWindow(target) || rt_.user32.IsHungAppWindow(target))
+    return false;
+  const std::uint64_t start = rt_.loop.NowMs();
+  if (!InFront(target)) {
+    // Neither call waits for the target's thread: a hung window cannot stop the palette.
+    // A minimized window can be active but has no keyboard focus.
+    if (rt_.user32.IsIconic(target)) rt_.user32.ShowWindowAsync(target, kSwRestore);
+    rt_.user32.SetWindowPos(target, kHwndTop, 0, 0, 0, 0,
+                            kSwpNoMove | kSwpNoSize | kSwpAsyncWindowPos);
+    rt_.user32.SetForegroundWindow(target);
+    // Activation of another program's window is asynchronous: keys sent before it is in
+    // front go elsewhere or are lost.
+    for (;;) {
+      rt_.loop.DoEvents();
+      if (!rt_.user32.IsWindow(target)) return false;
+      if (InFront(target)) break;
+      if (rt_.loop.NowMs() - start >= kForegroundWaitMs) return false;
+      rt_.loop.Sleep(1);
+    }
+  }
+  // In front but not answering (stopped): its keys would wait there, unseen.
+  while (!rt_.user32.PingWindow(target, kPingMs)) {
+    rt_.loop.DoEvents();
+    if (rt_.loop.NowMs() - start >= kForegroundWaitMs) return false;
+  }
+  return InFront(target);
+}
+
+bool modMain::AwaitTarget(Handle target, std::size_t unread) {
+  std::uint64_t answered = rt_.loop.NowMs();
+  while (unread_ > unread) {
+    if (rt_.user32.PingWindow(target, kPingMs)) {
+      --unread_;
+      answered = rt_.loop.NowMs();
+    } else if (rt_.loop.NowMs() - answered >= kSilentMs) {
+      return false;
+    }
+    rt_.loop.DoEvents();
+    if (!InFront(target)) return false;
+  }
+  return true;
+}
+
+bool modMain::TypeBatch(Handle target, const std::u16string& keys, std::size_t strokes) {
+  if (!InFront(target) || !rt_.user32.IsWindow(target)) return false;
+  if (!rt_.keyboard.SendKeys(keys)) return false;
+  unread_ += Messages(strokes);
+  return true;
 }
 
 }  // namespace palette

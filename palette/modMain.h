@@ -1,7 +1,9 @@
 // Routines shared by the palette: one-time set-up, the window routines, the smiley set
 // loader and key delivery.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,31 +44,47 @@ class modMain {
   // between slices of the work, then tells the problems; stops early, telling nothing,
   // once stop() holds.
   void LoadRest(PictureCache& pictures, const std::function<bool()>& stop);
-  // Records the foreground window unless it is one of this program's own.
+  // Records the foreground window unless it is one of this program's own or the shell's.
   void TrackTargetWindow(platform::Handle hwndPalette);
-  // Brings the recorded window back (restored if minimized) and types into it; a window
-  // closed since it was recorded gets nothing, and the user a beep.
+  // Types the keys into the recorded window, and only there: brought to the front first
+  // if it is not (restored if minimized), then typed in short batches, each only while it
+  // is still in front. A click that cannot be typed whole there (no target, closed, hung,
+  // not answering, or another window in front) types nothing more and beeps; clicks
+  // queued behind it are dropped with it.
   void SendSmiley(const std::u16string& keys);
 
   // The module's globals.
   platform::FileSystem* gFileSystem = nullptr;
   GuiThreadInfo gTargetInfo{};
 
-  // How long a click waits for the target to become the foreground window.
+  // How long a click waits for the target to come to the front and answer.
   static constexpr std::uint32_t kForegroundWaitMs = 250;
+  // Keys a batch: the check for another window in front comes every few ms of typing.
+  static constexpr std::size_t kBatchKeys = 2;
+  // One wait for the target to take a message, and how long it may take none while keys
+  // are still on their way before the code is given up.
+  static constexpr std::uint32_t kPingMs = 20;
+  static constexpr std::uint32_t kSilentMs = 1000;
 
  private:
   bool IsOwnWindow(platform::Handle hwnd);
-  void Type(const std::u16string& keys);
+  bool IsShellWindow(platform::Handle hwnd);
+  bool Deliver(const std::u16string& keys);
+  bool BringToFront(platform::Handle target);
+  bool InFront(platform::Handle target);
+  bool AwaitTarget(platform::Handle target, std::size_t unread);
+  bool TypeBatch(platform::Handle target, const std::u16string& keys, std::size_t strokes);
 
   Runtime& rt_;
   // What LoadSmileys found wrong, until LoadRest has read every picture.
   std::unique_ptr<LoadProblems> problems_;
   int nextPicture_ = 1;
-  // Clicks that arrive while a smiley is being sent (the send processes events) are
-  // typed after it, in order.
+  // Clicks that arrive while a smiley is being typed (the typing processes events) are
+  // typed after it, each once, in order.
   bool sending_ = false;
-  std::vector<std::u16string> queued_;
+  std::deque<std::u16string> queued_;
+  // Messages of our keys that the target has not yet been seen to take.
+  std::size_t unread_ = 0;
 };
 
 }  // namespace palette

@@ -87,8 +87,28 @@ bool Win32User32::IsWindow(platform::Handle hwnd) { return ::IsWindow(ToHwnd(hwn
 
 bool Win32User32::IsIconic(platform::Handle hwnd) { return ::IsIconic(ToHwnd(hwnd)) != FALSE; }
 
-void Win32User32::ShowWindow(platform::Handle hwnd, std::int32_t command) {
-  ::ShowWindow(ToHwnd(hwnd), command);
+void Win32User32::ShowWindowAsync(platform::Handle hwnd, std::int32_t command) {
+  ::ShowWindowAsync(ToHwnd(hwnd), command);
+}
+
+bool Win32User32::SetForegroundWindow(platform::Handle hwnd) {
+  return ::SetForegroundWindow(ToHwnd(hwnd)) != FALSE;
+}
+
+std::u16string Win32User32::ClassName(platform::Handle hwnd) {
+  char16_t name[257];  // class names are at most 256 characters
+  const int n = ::GetClassNameW(ToHwnd(hwnd), reinterpret_cast<wchar_t*>(name), 257);
+  return std::u16string(name, n > 0 ? n : 0);
+}
+
+bool Win32User32::IsHungAppWindow(platform::Handle hwnd) {
+  return ::IsHungAppWindow(ToHwnd(hwnd)) != FALSE;
+}
+
+bool Win32User32::PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) {
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(ToHwnd(hwnd), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
+                               &result) != 0;
 }
 
 void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }

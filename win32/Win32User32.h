@@ -23,7 +23,11 @@ class Win32User32 : public palette::User32 {
   std::uint32_t GetCurrentProcessId() override;
   bool IsWindow(platform::Handle hwnd) override;
   bool IsIconic(platform::Handle hwnd) override;
-  void ShowWindow(platform::Handle hwnd, std::int32_t command) override;
+  void ShowWindowAsync(platform::Handle hwnd, std::int32_t command) override;
+  bool SetForegroundWindow(platform::Handle hwnd) override;
+  std::u16string ClassName(platform::Handle hwnd) override;
+  bool IsHungAppWindow(platform::Handle hwnd) override;
+  bool PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) override;
   void MessageBeep(std::uint32_t type) override;
 
  private:

@@ -67,9 +67,27 @@ class FakeUser32 : public palette::User32 {
   std::uint32_t GetCurrentProcessId() override { return kOwnProcess; }
   bool IsWindow(Handle hwnd) override { return hwnd != 0 && gone.count(hwnd) == 0; }
   bool IsIconic(Handle hwnd) override { return iconic.count(hwnd) > 0; }
-  void ShowWindow(Handle hwnd, std::int32_t command) override {
-    log_.Add("ShowWindow(" + std::to_string(hwnd) + "," + std::to_string(command) + ")");
+  void ShowWindowAsync(Handle hwnd, std::int32_t command) override {
+    log_.Add("ShowWindowAsync(" + std::to_string(hwnd) + "," + std::to_string(command) + ")");
     if (command == palette::kSwRestore) iconic.erase(hwnd);
+  }
+  bool SetForegroundWindow(Handle hwnd) override {
+    log_.Add("SetForegroundWindow(" + std::to_string(hwnd) + ")");
+    if (activatesOnRaise) foreground = hwnd;
+    return true;
+  }
+  std::u16string ClassName(Handle hwnd) override {
+    auto it = classes.find(hwnd);
+    return it == classes.end() ? u"ChatWindow" : it->second;
+  }
+  bool IsHungAppWindow(Handle hwnd) override { return hung.count(hwnd) > 0; }
+  // A silent window lets the whole timeout pass on the clock.
+  bool PingWindow(Handle hwnd, std::uint32_t timeoutMs) override {
+    log_.Add("PingWindow(" + std::to_string(hwnd) + ")");
+    if (onPing) onPing();
+    if (!silent.count(hwnd)) return true;
+    if (wait) wait(timeoutMs);
+    return false;
   }
   void MessageBeep(std::uint32_t type) override { log_.Add("MessageBeep(" + std::to_string(type) + ")"); }
 
@@ -86,6 +104,11 @@ class FakeUser32 : public palette::User32 {
   std::set<Handle> ownWindows;  // windows of this process; all others belong to another
   std::set<Handle> gone;        // windows destroyed since
   std::set<Handle> iconic;      // minimized windows
+  std::set<Handle> hung;        // what IsHungAppWindow says is hung
+  std::set<Handle> silent;      // windows whose thread takes no message (stopped)
+  std::map<Handle, std::u16string> classes;  // class names; "ChatWindow" for the rest
+  std::function<void()> onPing;              // runs inside each ping
+  std::function<void(std::uint32_t)> wait;   // moves the clock on by a timeout
 
  private:
   CallLog& log_;

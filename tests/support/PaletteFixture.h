@@ -15,6 +15,7 @@ struct PaletteFixture {
   PaletteFixture() {
     user32.ownWindows.insert(FakePaletteView::kHwnd);
     keyboard.inFront = [this] { return user32.foreground; };
+    user32.wait = [this](std::uint32_t ms) { loop.Sleep(ms); };
   }
   PaletteFixture(const PaletteFixture&) = delete;
   PaletteFixture& operator=(const PaletteFixture&) = delete;

@@ -1,41 +1,65 @@
 // Target tracking and key delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "keys/KeyString.h"
 #include "tests/support/PaletteFixture.h"
 #include "palette/frmMain.h"
 
 using fakes::PaletteFixture;
 using platform::Handle;
 
-class Keys : public ::testing::Test, protected PaletteFixture {
- protected:
-  void Start() {
+namespace {
+
+constexpr Handle kPalette = fakes::FakePaletteView::kHwnd;
+constexpr Handle kChat = 0x5000;
+const std::string kRaise = "SetWindowPos(20480,0,16387)";  // HWND_TOP, no move or size, async
+
+// A palette with two smileys (":)" and an empty code) and the credit button, the chat
+// window recorded as the target and in front.
+struct Palette : PaletteFixture {
+  Palette() {
     SmileySet({"a.gif", "b.gif", "c.gif"}, ":)\r\nhappy\r\n\r\n\r\nnothing\r\n\r\n");
-    ASSERT_TRUE(form.Form_Initialize());
+    EXPECT_TRUE(form.Form_Initialize());
     form.ShowStartupWindow();
+    user32.activeWindow = kChat;
+    user32.foreground = kChat;
+    loop.Advance(500);  // tmrForm's first tick
     log.calls.clear();
   }
   palette::modMain& M() { return form.module(); }
+  // Everything typed, the batches joined.
+  std::u16string Typed() const {
+    std::u16string all;
+    for (const auto& keys : keyboard.sent) all += keys;
+    return all;
+  }
+  size_t Beeps() const { return log.Matching("MessageBeep").size(); }
   palette::frmMain form{rt};
-  static constexpr Handle kPalette = fakes::FakePaletteView::kHwnd;
-  static constexpr Handle kChat = 0x5000;
 };
 
+std::u16string LongCode(size_t n) {
+  std::u16string code;
+  for (size_t i = 0; i < n; ++i) code += static_cast<char16_t>(u'a' + i % 26);
+  return palette::EscapeKeys(code);
+}
+
+}  // namespace
+
+class Keys : public ::testing::Test, protected Palette {};
+
 TEST_F(Keys, TrackingKeepsTheLastWindowThatIsNotThePalette) {
-  Start();
-  EXPECT_EQ(M().gTargetInfo.hwndActive, 0u);
-  user32.activeWindow = kChat;
-  loop.Advance(500);  // tmrForm's first tick
   EXPECT_EQ(M().gTargetInfo.hwndActive, kChat);
   EXPECT_EQ(M().gTargetInfo.hwndFocus, kChat + 1);  // the whole record is kept
-  EXPECT_EQ(log.Matching("GetGUIThreadInfo"), (std::vector<std::string>{"GetGUIThreadInfo(0,48)"}));
   user32.activeWindow = kPalette;
   loop.Advance(1000);
   EXPECT_EQ(M().gTargetInfo.hwndActive, kChat);
+  EXPECT_EQ(log.Matching("GetGUIThreadInfo"),
+            (std::vector<std::string>{"GetGUIThreadInfo(0,48)", "GetGUIThreadInfo(0,48)"}));
 }
 
 TEST_F(Keys, AFailedQueryReplacesTheTargetWithAZeroRecord) {
-  Start();
   for (bool missing : {false, true}) {
     SCOPED_TRACE(missing);
     user32.activeWindow = kChat;
@@ -51,22 +75,62 @@ TEST_F(Keys, AFailedQueryReplacesTheTargetWithAZeroRecord) {
   }
 }
 
-TEST_F(Keys, AClickRaisesTheTargetThenTypesAndArmsTheQuickFade) {
-  Start();
-  user32.activeWindow = kChat;
+// Our own windows (the tray menu's, a box) and the shell's (after a click on the tray
+// icon, the taskbar or the desktop) are never recorded: the chat window stays the target.
+TEST_F(Keys, TrackingSkipsOurOwnWindowsAndTheShells) {
+  constexpr Handle kTrayMenu = 0x6000, kAboutBox = 0x6100;
+  user32.ownWindows.insert({kTrayMenu, kAboutBox});
+  Handle shell = 0x6200;
+  std::vector<Handle> skipped = {kTrayMenu, kAboutBox, kPalette};
+  for (const char16_t* name : {u"Shell_TrayWnd", u"NotifyIconOverflowWindow", u"Progman",
+                               u"WorkerW", u"#32769", u"shell_traywnd"}) {
+    user32.classes[shell] = name;
+    skipped.push_back(shell++);
+  }
+  for (Handle own : skipped) {
+    user32.activeWindow = own;
+    loop.Advance(500);
+    EXPECT_EQ(M().gTargetInfo.hwndActive, kChat) << own;
+  }
+  // Another program's window replaces the target, whatever its class looks like; no
+  // foreground window at all still leaves the zero record.
+  user32.classes[0x7000] = u"Shell_TrayWndX";
+  user32.activeWindow = 0x7000;
   loop.Advance(500);
-  log.calls.clear();
-  form.tbSmiley_ButtonClick(1);
-  std::vector<std::string> expected = {"SetWindowPos(20480,0,3)", "DoEvents", "SendKeys({:}{)})",
-                                       "SetTimer(tmrTranslucent,500)"};
-  EXPECT_EQ(log.calls, expected);
-  EXPECT_EQ(keyboard.fronts, InFront(kChat, 1));
+  EXPECT_EQ(M().gTargetInfo.hwndActive, 0x7000u);
+  user32.activeWindow = 0;
+  loop.Advance(500);
+  EXPECT_EQ(M().gTargetInfo.hwndActive, 0u);
 }
 
-TEST_F(Keys, WaitsBrieflyForTheTargetToComeToTheFront) {
-  Start();
-  user32.activeWindow = kChat;
-  loop.Advance(500);
+// The click left the chat window in front: no raise, no wait, the keys at once.
+TEST_F(Keys, ATargetInFrontIsTypedIntoAtOnce) {
+  const auto start = loop.now;
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"PingWindow(20480)", "SendKeys({:}{)})",
+                                                 "SetTimer(tmrTranslucent,500)"}));
+  EXPECT_EQ(loop.now, start);
+}
+
+TEST_F(Keys, ATargetBehindIsRaisedWithoutWaitingForItsThread) {
+  user32.foreground = kPalette;
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{kRaise, "SetForegroundWindow(20480)", "DoEvents",
+                                                 "PingWindow(20480)", "SendKeys({:}{)})",
+                                                 "SetTimer(tmrTranslucent,500)"}));
+}
+
+TEST_F(Keys, AMinimizedTargetIsRestoredBeforeTheWait) {
+  user32.iconic.insert(kChat);  // active, even in front, but without the keyboard
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"ShowWindowAsync(20480,9)", kRaise,
+                                                 "SetForegroundWindow(20480)", "DoEvents",
+                                                 "PingWindow(20480)", "SendKeys({:}{)})",
+                                                 "SetTimer(tmrTranslucent,500)"}));
+  EXPECT_TRUE(user32.iconic.empty());
+}
+
+TEST_F(Keys, WaitsBrieflyForTheTargetToComeToTheFrontAndTypesNothingElsewhere) {
   user32.activatesOnRaise = false;
   user32.foreground = kPalette;
   // The target comes to the front after a few pumps.
@@ -76,122 +140,180 @@ TEST_F(Keys, WaitsBrieflyForTheTargetToComeToTheFront) {
     else loop.onDoEvents = later;
   };
   loop.onDoEvents = later;
-  const auto start = loop.now;
+  auto start = loop.now;
   form.tbSmiley_ButtonClick(1);
-  EXPECT_EQ(keyboard.sent.size(), 1u);
+  EXPECT_EQ(keyboard.sent, (std::vector<std::u16string>{u"{:}{)}"}));
   EXPECT_EQ(keyboard.fronts, InFront(kChat, 1));
   EXPECT_LT(loop.now - start, 10u);
 
-  // A target that never comes to the front: the wait ends at its bound.
+  // One that never comes gets nothing, nor does the window in front: a beep after the
+  // bound, and the fade is armed as after any click.
   user32.foreground = kPalette;
-  const auto again = loop.now;
+  form.tmrTranslucent.SetEnabled(false);
+  start = loop.now;
   form.tbSmiley_ButtonClick(1);
-  EXPECT_GE(loop.now - again, palette::modMain::kForegroundWaitMs);
-  EXPECT_LT(loop.now - again, palette::modMain::kForegroundWaitMs + 20);
-  // Known fault: the keys go out all the same, into the palette in front.
-  EXPECT_NE(keyboard.fronts.back(), kChat)
-      << "known fault no longer seen: keys typed while the target is not in front";
+  EXPECT_EQ(keyboard.sent.size(), 1u);
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_GE(loop.now - start, palette::modMain::kForegroundWaitMs);
+  EXPECT_LT(loop.now - start, palette::modMain::kForegroundWaitMs + 20);
+  EXPECT_TRUE(form.tmrTranslucent.Enabled());
 }
 
-TEST_F(Keys, BeforeTheFirstTickNothingIsRaisedOrAwaited) {
-  Start();
-  user32.activatesOnRaise = false;
-  const auto start = loop.now;
-  form.tbSmiley_ButtonClick(1);
-  EXPECT_EQ(log.calls[0], "SetWindowPos(0,0,3)");
-  EXPECT_EQ(loop.now, start);
+// Nothing to type into, or a target that would not take the keys now: nothing is typed
+// anywhere, the user hears it, and the palette does not wait on the target's thread.
+TEST(KeysTarget, NoTargetOrOneThatDoesNotAnswerGetsNothing) {
+  struct Case {
+    const char* name;
+    bool noTarget, hung, silent;
+    bool raises;
+  } cases[] = {
+      {"no window seen yet", true, false, false, false},
+      {"hung, as the system says", false, true, false, false},
+      {"in front but stopped", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Palette p;
+    if (c.noTarget) p.M().gTargetInfo.hwndActive = 0;
+    if (c.hung) p.user32.hung.insert(kChat);
+    if (c.silent) p.user32.silent.insert(kChat);
+    const auto start = p.loop.now;
+    p.form.tbSmiley_ButtonClick(1);
+    EXPECT_TRUE(p.keyboard.sent.empty());
+    EXPECT_EQ(p.Beeps(), 1u);
+    EXPECT_EQ(p.log.Matching("SetWindowPos").size(), c.raises ? 1u : 0u);
+    EXPECT_LE(p.loop.now - start,
+              palette::modMain::kForegroundWaitMs + palette::modMain::kPingMs);
+  }
 }
 
-TEST_F(Keys, EnterFollowsOnlyTheExactCreditLine) {
-  Start();
-  user32.activeWindow = kChat;
-  loop.Advance(500);
+TEST_F(Keys, EnterFollowsOnlyTheExactCreditLineTypedWhole) {
   struct Case {
     std::u16string keys;
-    std::vector<std::u16string> sent;
+    std::u16string typed;
   } cases[] = {
-      {palette::CreditLine, {palette::CreditLine, u"{enter}"}},
-      {palette::CreditLine + u" ", {palette::CreditLine + u" "}},
-      {palette::EscapeKeys(palette::CreditLine), {palette::EscapeKeys(palette::CreditLine)}},
-      {u"", {u""}},
+      {palette::CreditLine, palette::CreditLine + u"{enter}"},
+      {palette::CreditLine + u" ", palette::CreditLine + u" "},
+      {palette::EscapeKeys(palette::CreditLine), palette::EscapeKeys(palette::CreditLine)},
+      {u"", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.keys));
     keyboard.sent.clear();
     M().SendSmiley(c.keys);
-    EXPECT_EQ(keyboard.sent, c.sent);
+    EXPECT_EQ(Typed(), c.typed);
+    EXPECT_EQ(Beeps(), 0u);
   }
-  // The credit button is the last one; an empty code still arms the fade.
+  // The credit button is the last one; an empty code types nothing, raises nothing and
+  // still arms the fade.
   keyboard.sent.clear();
   form.tbSmiley_ButtonClick(3);
   EXPECT_EQ(keyboard.sent.back(), u"{enter}");
   form.tmrTranslucent.SetInterval(5000);
   form.tmrTranslucent.SetEnabled(false);
-  form.tbSmiley_ButtonClick(2);
-  EXPECT_EQ(keyboard.sent.back(), u"");
-  EXPECT_EQ(form.tmrTranslucent.Interval(), 500u);
-  EXPECT_TRUE(form.tmrTranslucent.Enabled());
-  EXPECT_EQ(keyboard.fronts, InFront(kChat, keyboard.fronts.size()));  // every send of them all
-}
-
-TEST_F(Keys, AClickHandledWhileASmileyIsSentIsTypedAfterIt) {
-  Start();
-  user32.activeWindow = kChat;
-  loop.Advance(500);
-  user32.activatesOnRaise = false;  // the target is slow to come to the front
-  user32.foreground = kPalette;
-  loop.onDoEvents = [&] {
-    form.tbSmiley_ButtonClick(3);  // a second click, queued
-    user32.foreground = kChat;
-  };
-  form.tbSmiley_ButtonClick(1);
-  EXPECT_EQ(keyboard.sent,
-            (std::vector<std::u16string>{u"{:}{)}", palette::CreditLine, u"{enter}"}));
-  EXPECT_EQ(keyboard.fronts, InFront(kChat, 3));
-  // Nothing is left queued for the next click.
-  form.tbSmiley_ButtonClick(2);
-  EXPECT_EQ(keyboard.sent.back(), u"");
-  EXPECT_EQ(keyboard.sent.size(), 4u);
-}
-
-TEST_F(Keys, TrackingSkipsEveryWindowOfThisProcess) {
-  Start();
-  constexpr Handle kTrayMenu = 0x6000, kAboutBox = 0x6100;
-  user32.ownWindows.insert({kTrayMenu, kAboutBox});
-  user32.activeWindow = kChat;
-  loop.Advance(500);
-  for (Handle own : {kTrayMenu, kAboutBox, kPalette}) {
-    user32.activeWindow = own;
-    loop.Advance(500);
-    EXPECT_EQ(M().gTargetInfo.hwndActive, kChat) << own;
-  }
-  // Another program's window replaces the target; no foreground window at all still
-  // leaves the zero record.
-  user32.activeWindow = 0x7000;
-  loop.Advance(500);
-  EXPECT_EQ(M().gTargetInfo.hwndActive, 0x7000u);
-  user32.activeWindow = 0;
-  loop.Advance(500);
-  EXPECT_EQ(M().gTargetInfo.hwndActive, 0u);
-}
-
-TEST_F(Keys, AMinimizedTargetIsRestoredBeforeTheWait) {
-  Start();
-  user32.activeWindow = kChat;
-  loop.Advance(500);
-  user32.iconic.insert(kChat);
+  keyboard.sent.clear();
   log.calls.clear();
+  user32.foreground = kPalette;
+  form.tbSmiley_ButtonClick(2);
+  EXPECT_TRUE(keyboard.sent.empty());
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetTimer(tmrTranslucent,500)"}));
+  EXPECT_TRUE(form.tmrTranslucent.Enabled());
+}
+
+// A long code goes in short batches, each a whole key string, and the next only once the
+// target took all but the last: never more than two batches are on their way. The
+// target takes one message per answered ping (a key is three: down, character, up).
+TEST_F(Keys, ALongCodeGoesInBatchesThatTheTargetTakesInTurn) {
+  const std::u16string code = LongCode(50);
+  M().SendSmiley(code);
+  ASSERT_EQ(Typed(), code);
+  EXPECT_GT(keyboard.sent.size(), 10u);
+  EXPECT_EQ(keyboard.fronts, InFront(kChat, keyboard.sent.size()));
+  for (const auto& batch : keyboard.sent) {
+    EXPECT_TRUE(keys::ParseKeyString(batch));
+    EXPECT_LE(batch.size(), 3 * palette::modMain::kBatchKeys);  // "{c}" a key
+  }
+  size_t taken = 0, sent = 0, lastBatch = 0;
+  bool first = true;
+  for (const std::string& call : log.calls) {
+    if (call.rfind("PingWindow", 0) == 0) {
+      if (!first) ++taken;
+      first = false;  // the one before typing, to see that the target answers
+    } else if (call.rfind("SendKeys(", 0) == 0) {
+      EXPECT_LE(sent - lastBatch, taken) << call;
+      lastBatch = 3 * static_cast<size_t>(std::count(call.begin(), call.end(), '{'));
+      sent += lastBatch;
+    }
+  }
+}
+
+TEST_F(Keys, AnotherWindowInFrontMidCodeStopsItWithoutEnter) {
+  for (Handle taker : {Handle{0x7000}, kPalette}) {
+    SCOPED_TRACE(taker);
+    keyboard.sent.clear();
+    log.calls.clear();
+    user32.foreground = kChat;
+    int pings = 0;
+    user32.onPing = [&] {
+      if (++pings == 20) user32.foreground = taker;
+    };
+    M().SendSmiley(palette::CreditLine);
+    const std::u16string typed = Typed();
+    EXPECT_FALSE(typed.empty());
+    EXPECT_LT(typed.size(), palette::CreditLine.size());
+    EXPECT_EQ(palette::CreditLine.rfind(typed, 0), 0u) << "a prefix of the line";
+    EXPECT_EQ(Beeps(), 1u);
+    EXPECT_EQ(keyboard.fronts, InFront(kChat, keyboard.sent.size()));
+    // Not raised again: the window the user went to keeps the front.
+    EXPECT_TRUE(log.Matching("SetWindowPos").empty());
+    user32.onPing = nullptr;
+  }
+}
+
+TEST_F(Keys, ATargetThatStopsAnsweringMidCodeIsGivenUp) {
+  int pings = 0;
+  user32.onPing = [&] {
+    if (++pings == 10) user32.silent.insert(kChat);
+  };
+  const auto start = loop.now;
+  M().SendSmiley(LongCode(40));
+  EXPECT_LT(Typed().size(), LongCode(40).size());
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_GE(loop.now - start, palette::modMain::kSilentMs);
+  EXPECT_LT(loop.now - start, palette::modMain::kSilentMs + 2 * palette::modMain::kPingMs);
+  // The palette went on handling its events meanwhile.
+  EXPECT_GT(log.Matching("DoEvents").size(), 10u);
+}
+
+// Clicks while a code is typed (the typing lets events run) are each typed once, in
+// click order, after it: a double click on one button types its code twice.
+TEST_F(Keys, ClicksDuringACodeAreTypedAfterItOnceEachInOrder) {
+  int pumps = 0;
+  std::function<void()> clicks = [&] {
+    ++pumps;
+    if (pumps == 2) form.tbSmiley_ButtonClick(1);
+    if (pumps == 3) form.tbSmiley_ButtonClick(3);
+    if (pumps == 5) {
+      form.tbSmiley_ButtonClick(1);
+      form.tbSmiley_ButtonClick(1);
+    }
+    loop.onDoEvents = clicks;
+  };
+  loop.onDoEvents = clicks;
+  const std::u16string code = LongCode(12);
+  M().SendSmiley(code);
+  loop.onDoEvents = nullptr;
+  EXPECT_EQ(Typed(), code + u"{:}{)}" + palette::CreditLine + u"{enter}" + u"{:}{)}{:}{)}");
+  EXPECT_EQ(Beeps(), 0u);
+  // Nothing is left queued for the next click.
+  keyboard.sent.clear();
   form.tbSmiley_ButtonClick(1);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"ShowWindow(20480,9)", "SetWindowPos(20480,0,3)",
-                                                  "DoEvents", "SendKeys({:}{)})",
-                                                  "SetTimer(tmrTranslucent,500)"}));
-  EXPECT_TRUE(user32.iconic.empty());
-  EXPECT_EQ(keyboard.fronts, InFront(kChat, 1));
+  EXPECT_EQ(Typed(), u"{:}{)}");
 }
 
 // The recorded window closed since the last tick: nothing is typed anywhere, not even
-// clicks queued meanwhile, and the user hears why.
-TEST_F(Keys, ATargetClosedBeforeOrDuringTheWaitGetsNothing) {
+// clicks queued meanwhile, and one beep tells why.
+TEST(KeysTarget, ATargetClosedBeforeOrDuringTheWaitGetsNothing) {
   struct Case {
     const char* name;
     bool goneBefore;
@@ -204,38 +326,30 @@ TEST_F(Keys, ATargetClosedBeforeOrDuringTheWaitGetsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PaletteFixture fx;
-    fx.SmileySet({"a.gif", "b.gif", "c.gif"}, ":)\r\nhappy\r\n\r\n\r\nnothing\r\n\r\n");
-    palette::frmMain form(fx.rt);
-    ASSERT_TRUE(form.Form_Initialize());
-    form.ShowStartupWindow();
-    fx.user32.activeWindow = kChat;
-    fx.loop.Advance(500);
-    fx.user32.activatesOnRaise = false;
-    fx.user32.foreground = kPalette;
-    if (c.goneBefore) fx.user32.gone.insert(kChat);
+    Palette p;
+    p.user32.activatesOnRaise = false;
+    p.user32.foreground = kPalette;
+    if (c.goneBefore) p.user32.gone.insert(kChat);
     int pumps = 0;
     std::function<void()> pump = [&] {
       ++pumps;
-      if (pumps == 1 && c.secondClick) form.tbSmiley_ButtonClick(3);
-      if (pumps == c.goneAtPump) fx.user32.gone.insert(kChat);
-      fx.loop.onDoEvents = pump;
+      if (pumps == 1 && c.secondClick) p.form.tbSmiley_ButtonClick(3);
+      if (pumps == c.goneAtPump) p.user32.gone.insert(kChat);
+      p.loop.onDoEvents = pump;
     };
-    fx.loop.onDoEvents = pump;
-    fx.log.calls.clear();
-    form.tbSmiley_ButtonClick(1);
-    EXPECT_TRUE(fx.keyboard.sent.empty());
-    EXPECT_EQ(fx.log.Matching("MessageBeep"), (std::vector<std::string>{"MessageBeep(0)"}));
-    EXPECT_EQ(fx.log.Matching("SetWindowPos").size(), c.goneBefore ? 0u : 1u);
-    EXPECT_TRUE(form.tmrTranslucent.Enabled());
+    p.loop.onDoEvents = pump;
+    p.form.tbSmiley_ButtonClick(1);
+    EXPECT_TRUE(p.keyboard.sent.empty());
+    EXPECT_EQ(p.Beeps(), 1u);
+    EXPECT_EQ(p.log.Matching("SetWindowPos").size(), c.goneBefore ? 0u : 1u);
+    EXPECT_TRUE(p.form.tmrTranslucent.Enabled());
 
     // The next click after another window was in front types there, and only its own.
-    fx.loop.onDoEvents = nullptr;
-    fx.user32.activeWindow = 0x5100;
-    fx.loop.Advance(500);
-    fx.user32.activatesOnRaise = true;
-    form.tbSmiley_ButtonClick(2);
-    EXPECT_EQ(fx.keyboard.sent, (std::vector<std::u16string>{u""}));
-    EXPECT_EQ(fx.keyboard.fronts, InFront(0x5100, 1));
+    p.loop.onDoEvents = nullptr;
+    p.user32.activeWindow = 0x5100;
+    p.loop.Advance(500);
+    p.user32.activatesOnRaise = true;
+    p.form.tbSmiley_ButtonClick(1);
+    EXPECT_EQ(p.keyboard.sent, (std::vector<std::u16string>{u"{:}{)}"}));
   }
 }

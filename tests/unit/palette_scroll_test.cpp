@@ -115,8 +115,18 @@ struct Scrolling : ::testing::Test, fakes::PaletteFixture {
     SmileySet(names, ini);
     ASSERT_TRUE(form.Form_Initialize());
     form.ShowStartupWindow();
+    user32.activeWindow = user32.foreground = 0x5000;  // the chat window, in front
+    loop.Advance(500);                                  // and recorded
   }
   fakes::FakePaletteView& W() { return *windows.last; }
+  // What a click typed, its batches joined.
+  std::u16string Typed(int shown) {
+    keyboard.sent.clear();
+    form.tbSmiley_ButtonClick(static_cast<std::int16_t>(shown));
+    std::u16string all;
+    for (const auto& keys : keyboard.sent) all += keys;
+    return all;
+  }
   std::u16string Tip(int k) { return u"tip " + platform::FromUtf8(std::to_string(k)); }
   // The pointer over shown button `shown`, where the fake view's buttons are.
   void HoverShown(int shown) {
@@ -168,13 +178,13 @@ TEST_F(Scrolling, HoverAndClickFindTheSmileyShownInEveryPosition) {
     for (int at : {1, 12, shown}) {
       const int k = first + at - 1;
       HoverShown(at);
-      form.tbSmiley_ButtonClick(static_cast<std::int16_t>(at));
+      const std::u16string typed = Typed(at);
       if (k == 150) {
         EXPECT_EQ(form.LabelCaption(), palette::CreditLine.substr(0, 50));
-        EXPECT_EQ(keyboard.sent.back(), u"{enter}");  // the credit line, then Enter
+        EXPECT_EQ(typed, palette::CreditLine + u"{enter}");  // the credit line, then Enter
       } else {
         EXPECT_EQ(form.LabelCaption(), Tip(k));
-        EXPECT_EQ(keyboard.sent.back(), u"{c}" + palette::EscapeKeys(platform::FromUtf8(std::to_string(k))));
+        EXPECT_EQ(typed, u"{c}" + palette::EscapeKeys(platform::FromUtf8(std::to_string(k))));
       }
     }
     // Past the last shown button nothing is named or typed.
@@ -195,8 +205,7 @@ TEST_F(Scrolling, TheLargestSetReachesItsLastRowAndTheCreditButton) {
   EXPECT_EQ(log.Matching("LoadPicture").back(), "LoadPicture(" + std::string(kFolder) + "p132767.gif)");
   HoverShown(85);
   EXPECT_EQ(form.LabelCaption(), Tip(32766));
-  form.tbSmiley_ButtonClick(86);
-  EXPECT_EQ(keyboard.sent.back(), u"{enter}");
+  EXPECT_EQ(Typed(86), palette::CreditLine + u"{enter}");
 }
 
 // What stays in memory: the pictures on the screen and a screenful either side; the rest

@@ -15,6 +15,7 @@ constexpr std::uint32_t kNoMove = palette::kSwpNoMove;
 constexpr std::uint32_t kNoActivate = palette::kSwpNoActivate;
 constexpr platform::Handle kBottom = palette::kHwndBottom;
 constexpr std::int32_t kRestore = palette::kSwRestore;
+constexpr std::uint32_t kAsync = palette::kSwpAsyncWindowPos;
 constexpr std::uint32_t kExclamation = platform::mb::IconExclamation;
 }  // namespace seam
 
@@ -108,7 +109,7 @@ TEST_F(ServicesUser32, WhoseWindowItIsAndWhetherItIsStillThere) {
   ASSERT_NE(chat, nullptr);
   ::ShowWindow(chat, SW_MINIMIZE);
   EXPECT_TRUE(user32.IsIconic(H(chat)));
-  user32.ShowWindow(H(chat), seam::kRestore);
+  user32.ShowWindowAsync(H(chat), seam::kRestore);
   EXPECT_FALSE(user32.IsIconic(H(chat)));
   EXPECT_TRUE(::IsWindowVisible(chat));
   ::DestroyWindow(chat);
@@ -151,6 +152,71 @@ TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
   while (first && first != palette && first != plain) first = ::GetWindow(first, GW_HWNDNEXT);
   EXPECT_EQ(first, palette);
   ::DestroyWindow(owner);
+}
+
+// A chat window on a thread of its own, which stops taking messages while `stopped` is set
+// (as a stopped or busy program does) and goes on when it is cleared.
+class ChatThread {
+ public:
+  ChatThread() {
+    thread_ = std::thread([this] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = ::DefWindowProcW;
+      wc.lpszClassName = L"GrinletChatStandIn";
+      ::RegisterClassW(&wc);
+      hwnd_ = ::CreateWindowExW(0, wc.lpszClassName, L"Grinlet chat thread", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                200, 200, 200, 100, nullptr, nullptr, nullptr, nullptr);
+      ready_ = true;
+      MSG msg;
+      while (!quit_) {
+        while (stopped && !quit_) ::Sleep(1);
+        if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT) == WAIT_OBJECT_0)
+          while (!stopped && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+      }
+      ::DestroyWindow(hwnd_);
+    });
+    while (!ready_) ::Sleep(1);
+  }
+  ~ChatThread() {
+    quit_ = true;
+    thread_.join();
+  }
+  HWND hwnd() const { return hwnd_; }
+  std::atomic<bool> stopped{false};
+
+ private:
+  std::thread thread_;
+  std::atomic<HWND> hwnd_{nullptr};
+  std::atomic<bool> ready_{false}, quit_{false};
+};
+
+// The raise of another thread's window and the question whether it answers return at once
+// or after the timeout, whether that thread takes messages or not. (Wine tells a stopped
+// program that was waiting for messages from a hung one: IsHungAppWindow stays false.)
+TEST_F(ServicesUser32, AnotherThreadsWindowIsRaisedAndAskedWithoutWaitingForIt) {
+  ChatThread chat;
+  const Handle h = H(chat.hwnd());
+  EXPECT_EQ(user32.ClassName(h), u"GrinletChatStandIn");
+  EXPECT_EQ(user32.ClassName(0), u"");
+  EXPECT_TRUE(user32.PingWindow(h, 1000));
+  EXPECT_FALSE(user32.IsHungAppWindow(h));
+
+  chat.stopped = true;
+  ::Sleep(20);
+  DWORD start = ::GetTickCount();
+  EXPECT_FALSE(user32.PingWindow(h, 50));
+  EXPECT_LT(::GetTickCount() - start, 500u);
+  start = ::GetTickCount();
+  user32.ShowWindowAsync(h, seam::kRestore);
+  user32.SetWindowPos(h, seam::kTop, 0, 0, 0, 0, seam::kNoMove | seam::kNoSize | seam::kAsync);
+  user32.SetForegroundWindow(h);
+  EXPECT_LT(::GetTickCount() - start, 100u) << "the raise waited for the stopped thread";
+
+  chat.stopped = false;
+  start = ::GetTickCount();
+  while (user32.GetForegroundWindow() != h && ::GetTickCount() - start < 2000) ::Sleep(1);
+  EXPECT_EQ(user32.GetForegroundWindow(), h);
+  EXPECT_TRUE(user32.PingWindow(h, 1000));
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
