@@ -422,9 +422,9 @@ class Scenario:
         wait_for(lambda: not any(w["visible"] for w in probe("window", title)), timeout,
                  "window %r to go" % title)
 
-    def children(self, title=PALETTE_TITLE):
+    def children(self, title=PALETTE_TITLE, cls=None):
         """Every descendant: hwnd parent class text id style visible rect."""
-        return probe("children", title)
+        return probe("children", title, *([cls] if cls else []))
 
     def toolbar(self, title=PALETTE_TITLE):
         """count, button_size [w,h], rect, buttons [{index id image state rect}] (screen)."""

@@ -1,14 +1,19 @@
 """Key delivery: a click on a smiley types its code into the window that was in front
 before the palette, whatever characters the code holds and however the smiley set was
 encoded; the credit button types the credit line and Enter."""
+import contextlib
 import os
 import shutil
+import signal
 import subprocess
+import time
 
 import harness
 from harness import TARGET_TITLE
 
 CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+OTHER_TITLE = "Grinlet Other"
+OTHER_RECT = [20, 300, 320, 500]  # below the chat window, clear of the palette
 
 
 def ini_records(path):
@@ -171,6 +176,161 @@ def test_click_before_target_seen(s):
     s.wait_recorded(target.title)
     s.click_rect(rects[1])
     target.wait_text(":(")
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+@contextlib.contextmanager
+def every_core_busy():
+    """A plain loop on every core, at the lowest priority (others share the machine)."""
+    loops = [subprocess.Popen(["nice", "-n", "19", "sh", "-c", "while :; do :; done"])
+             for _ in range(os.cpu_count() or 1)]
+    try:
+        time.sleep(0.5)
+        yield
+    finally:
+        for p in loops:
+            p.kill()
+        for p in loops:
+            p.wait()
+
+
+def xdotool_clicks(points, gap_ms):
+    args = []
+    for k, (x, y) in enumerate(points):
+        if k:
+            args += ["sleep", "%.3f" % (gap_ms / 1000)]
+        args += ["mousemove", str(x), str(y), "click", "1"]
+    harness.xdotool(*args)
+
+
+def sendinput_clicks(points, gap_ms):
+    rc, _ = harness.wine_cmd(os.path.join(harness.TOOLS, "clicks.exe"), str(gap_ms),
+                             *[str(v) for p in points for v in p])
+    assert rc == 0, "clicks.exe: rc %d" % rc
+
+
+def quick_hands(s, load):
+    """Ten smileys clicked 60 ms apart, by X (xdotool) and through the system's input
+    queue (SendInput), three runs each: every run types all ten codes, in click order."""
+    records = ini_records(os.path.join(s.smileys, "Configuration.ini"))
+    _, target, rects = ready(s)
+    order = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]
+    expected = "".join(records[k][0] for k in order)
+    points = [centre(rects[k]) for k in order]
+    wrong = []
+    with load():
+        for clicker in (xdotool_clicks, sendinput_clicks):
+            for run in range(3):
+                before = target.text()
+                clicker(points, 60)
+                try:
+                    target.wait_text(before + expected)
+                except AssertionError:
+                    wrong.append("%s run %d: %r" % (clicker.__name__, run + 1,
+                                                    target.text()[len(before):]))
+                    target.activate()
+                    s.wait_recorded(target.title)
+    assert not wrong, wrong
+
+
+def test_quick_hands(s):
+    quick_hands(s, contextlib.nullcontext)
+
+
+def test_quick_hands_on_a_busy_machine(s):
+    quick_hands(s, every_core_busy)
+
+
+def long_set(s, length):
+    """A smiley whose code is `length` letters, then ":-P", then the credit button."""
+    code = "".join(chr(ord("a") + k % 26) for k in range(length))
+    write_set(s, [code, ":-P"])
+    return code
+
+
+def test_a_click_during_a_long_code_waits_its_turn(s):
+    code = long_set(s, 400)
+    _, target, rects = ready(s)
+    s.click_rect(rects[0])
+    harness.wait_for(lambda: len(target.text()) >= 40, what="the long code under way")
+    s.click_rect(rects[1])
+    target.wait_text(code + ":-P", timeout=60)
+
+
+def test_a_window_taking_the_front_mid_code_gets_none_of_it(s):
+    code = long_set(s, 400)
+    _, target, rects = ready(s)
+    other = s.start_target(OTHER_TITLE, OTHER_RECT)
+    target.activate()
+    s.wait_recorded(target.title)
+    s.click_rect(rects[0])
+    harness.wait_for(lambda: len(target.text()) >= 40, what="the long code under way")
+    other.activate()
+    # What was on its way when the front changed may still arrive; then nothing more.
+    time.sleep(1)
+    cut = target.text()
+    time.sleep(1)
+    assert target.text() == cut, "typing went on after another window came to the front"
+    assert 40 <= len(cut) < len(code) and code.startswith(cut), (len(cut), cut[-20:])
+    assert other.text() == "", "the window in front got %r" % other.text()[:40]
+
+    # The credit line cut the same way gets no Enter: no half line is sent.
+    target.activate()
+    s.wait_recorded(target.title)
+    before = target.text()
+    s.click_rect(rects[-1])
+    harness.wait_for(lambda: len(target.text()) >= len(before) + 10, what="the credit line under way")
+    other.activate()
+    time.sleep(1.5)
+    typed = target.text()[len(before):]
+    assert typed == CREDIT_TYPED or (CREDIT_TYPED.startswith(typed) and "\n" not in typed), typed
+    assert other.text() == "", "the window in front got %r" % other.text()[:40]
+
+
+def test_a_stopped_target_leaves_the_palette_answering(s):
+    write_set(s, [":-P", ":("])
+    _, target, rects = ready(s)
+    target.proc.popen.send_signal(signal.SIGSTOP)
+    try:
+        for k in (0, 1, 0):
+            s.click_rect(rects[k])
+        # The palette still answers the mouse: the hover label follows the pointer (moved
+        # on each look, since the fade after a click puts the credit line back).
+        def hovered(k, nudge=[0]):
+            nudge[0] ^= 1
+            x, y = centre(rects[k])
+            s.move(x + nudge[0], y)
+            # By class: a probe asking the stopped window for its title would wait on it.
+            return next(c["text"] for c in s.children(cls="GrinletPalette")
+                        if c["class"] == "GrinletLabel") == "smiley %d" % k
+        for k in (1, 0):
+            harness.wait_for(lambda: hovered(k), 3, "the label of smiley %d" % k)
+    finally:
+        target.proc.popen.send_signal(signal.SIGCONT)
+    # The clicks typed nothing: not then, and not once the target goes on.
+    time.sleep(1)
+    assert target.text() == "", target.text()
+    s.click_rect(rects[1])
+    target.wait_text(":(")
+
+
+def test_the_shell_is_never_the_target(s):
+    # A click on the desktop puts the shell in front (under Wine the desktop window
+    # itself; a click on Wine's taskbar leaves the front as it was); it is not recorded,
+    # so the next smiley still goes to the chat window, raised again.
+    write_set(s, [":-P"])
+    _, target, rects = ready(s)
+    for _ in range(2):
+        s.click(900, 100)
+        harness.wait_for(lambda: (s.foreground() or {}).get("title") == harness.DESKTOP_TITLE,
+                         what="the desktop in front")
+        s.ticks(2)  # the palette looked at the desktop in front
+        before = target.text()
+        s.click_rect(rects[0])
+        target.wait_text(before + ":-P")
 
 
 if __name__ == "__main__":

@@ -133,8 +133,9 @@ struct Match {
 
 BOOL CALLBACK CollectTop(HWND h, LPARAM lp) {
   auto* m = reinterpret_cast<Match*>(lp);
-  if (!m->anyTitle && TextOf(h) != m->title) return TRUE;
+  // The class first: asking a stopped window for its title costs the whole timeout.
   if (!m->cls.empty() && ClassOf(h) != m->cls) return TRUE;
+  if (!m->anyTitle && TextOf(h) != m->title) return TRUE;
   m->found.push_back(h);
   return TRUE;
 }
