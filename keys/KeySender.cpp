@@ -112,15 +112,19 @@ std::vector<KeyEvent> KeySender::HeldModifiers(bool& masked) const {
 }
 
 bool KeySender::SendKeys(const std::u16string& keys) {
+  return SendKeysIf(keys, [] { return true; });
+}
+
+bool KeySender::SendKeysIf(const std::u16string& keys, const std::function<bool()>& go) {
   const auto events = Translate(keys);
   if (!events) return false;
-  if (events->empty()) return true;
+  if (events->empty()) return go();
   // Keys the user holds would change what the target reads (Shift+Enter is not Enter):
   // let go of them for the string, then press them again, all in the one batch, so that
   // no key of the user's comes in between and they are down afterwards as before.
   bool masked = false;
   const std::vector<KeyEvent> held = HeldModifiers(masked);
-  if (held.empty()) return injector_.Send(*events);
+  if (held.empty()) return go() && injector_.Send(*events);
   std::vector<KeyEvent> batch;
   batch.reserve(events->size() + held.size() * 2 + 4);
   if (masked) Tap(batch, kMaskKey, false);
@@ -131,7 +135,7 @@ bool KeySender::SendKeys(const std::u16string& keys) {
   batch.insert(batch.end(), events->begin(), events->end());
   for (auto it = held.rbegin(); it != held.rend(); ++it) batch.push_back(*it);
   if (masked) Tap(batch, kMaskKey, false);
-  return injector_.Send(batch);
+  return go() && injector_.Send(batch);
 }
 
 }  // namespace keys

@@ -20,6 +20,7 @@ class KeySender : public Keyboard {
   // refuses the input. Shift, Ctrl, Alt and the Windows keys that the user holds are
   // let go of around the string and pressed again after it.
   bool SendKeys(const std::u16string& keys) override;
+  bool SendKeysIf(const std::u16string& keys, const std::function<bool()>& go) override;
 
   // The events a key string becomes, or nothing when SendKeys would send nothing.
   std::optional<std::vector<KeyEvent>> Translate(std::u16string_view keys) const;

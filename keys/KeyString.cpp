@@ -2,6 +2,7 @@
 #include "platform/Types.h"
 #include "platform/Unicode.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -98,21 +99,24 @@ constexpr std::array<std::uint8_t, 3> kModifierOrder{kShiftBit, kCtrlBit, kAltBi
 
 class Parser {
  public:
-  // Called after each whole top-level key or group, with the end of its text.
+  // Called after each whole key that no modifier holds, with the end of its text.
   using Boundary = std::function<void(std::size_t end, const std::vector<KeyAction>& so_far)>;
-  explicit Parser(Boundary boundary = nullptr) : boundary_(std::move(boundary)) {}
+  // plain, if given, gets the place of every parenthesis of a group that holds nothing.
+  explicit Parser(Boundary boundary = nullptr, std::vector<std::size_t>* plain = nullptr)
+      : boundary_(std::move(boundary)), plain_(plain) {}
 
   std::optional<std::vector<KeyAction>> Run(std::u16string_view keys) {
     std::size_t i = 0;
     while (i < keys.size()) {
-      if (boundary_ && i > 0 && !pending_ && groups_.empty()) boundary_(i, out_);
+      if (boundary_ && i > 0 && !pending_ && !held_) boundary_(i, out_);
       const char16_t c = keys[i];
       if (int bit = ModifierBit(c)) {
         if ((pending_ | held_) & bit) return std::nullopt;
         pending_ |= static_cast<std::uint8_t>(bit);
         ++i;
       } else if (c == u'(') {
-        groups_.push_back(Group{pending_, out_.size()});
+        if (plain_ && !pending_ && !held_) plain_->push_back(i);
+        groups_.push_back(Group{pending_, out_.size(), !pending_ && !held_});
         Press(pending_);
         held_ |= pending_;
         pending_ = 0;
@@ -120,6 +124,7 @@ class Parser {
       } else if (c == u')') {
         if (pending_ || groups_.empty()) return std::nullopt;
         const Group group = groups_.back();
+        if (plain_ && group.plain) plain_->push_back(i);
         groups_.pop_back();
         // A modifier on "()" would press and release it around nothing.
         if (group.mods && out_.size() == group.start + Count(group.mods)) return std::nullopt;
@@ -153,6 +158,7 @@ class Parser {
   struct Group {
     std::uint8_t mods;
     std::size_t start;
+    bool plain;  // holds no modifier, nor does any group around it
   };
 
   static KeyAction Key(std::uint8_t code, bool extended) {
@@ -208,6 +214,7 @@ class Parser {
   }
 
   Boundary boundary_;
+  std::vector<std::size_t>* plain_;
   std::vector<KeyAction> out_;
   std::vector<Group> groups_;
   std::uint8_t pending_ = 0;  // modifiers typed, waiting for their key or group
@@ -241,17 +248,26 @@ std::size_t Strokes(const std::vector<KeyAction>& actions, std::size_t from) {
 
 std::optional<std::vector<KeyPiece>> SplitKeyString(std::u16string_view keys, std::size_t strokes) {
   std::vector<KeyPiece> pieces;
+  std::vector<std::size_t> plain;  // parentheses that group nothing held: left out
   std::size_t start = 0, counted = 0;  // where the open piece begins, in text and actions
-  Parser parser([&](std::size_t end, const std::vector<KeyAction>& so_far) {
-    const std::size_t n = Strokes(so_far, counted);
-    if (n < strokes) return;
-    pieces.push_back({keys.substr(start, end - start), n});
+  auto cut = [&](std::size_t end, std::size_t n) {
+    std::u16string text;
+    for (std::size_t i = start; i < end; ++i)
+      if (!std::binary_search(plain.begin(), plain.end(), i)) text += keys[i];
+    if (!text.empty()) pieces.push_back({std::move(text), n});
     start = end;
-    counted = so_far.size();
-  });
+  };
+  Parser parser(
+      [&](std::size_t end, const std::vector<KeyAction>& so_far) {
+        const std::size_t n = Strokes(so_far, counted);
+        if (n < strokes) return;
+        cut(end, n);
+        counted = so_far.size();
+      },
+      &plain);
   const auto actions = parser.Run(keys);
   if (!actions) return std::nullopt;
-  if (start < keys.size()) pieces.push_back({keys.substr(start), Strokes(*actions, counted)});
+  if (start < keys.size()) cut(keys.size(), Strokes(*actions, counted));
   return pieces;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,16 +49,18 @@ struct KeyAction {
 // Every Hold is matched by a Release after the keys it applies to.
 std::optional<std::vector<KeyAction>> ParseKeyString(std::u16string_view keys);
 
-// A part of a key string that is itself a key string, and the keys it presses (characters
-// and named keys, modifiers not counted).
+// A part of a key string, itself a key string, and the keys it presses (characters and
+// named keys, modifiers not counted).
 struct KeyPiece {
-  std::u16string_view keys;
+  std::u16string keys;
   std::size_t strokes = 0;
 };
 
 // The key string cut into pieces of at least `strokes` keys each (the last may be
-// shorter), each a key string of its own that types its part: never cut inside braces,
-// a group or a modifier's key. Nothing for a malformed key string; none for an empty one.
+// shorter), each a key string of its own that types its part: never cut inside braces or
+// where a modifier is held. Parentheses around keys that nothing holds group nothing and
+// are left out, so that such a group is cut like the keys around it. Nothing for a
+// malformed key string; none for an empty one.
 std::optional<std::vector<KeyPiece>> SplitKeyString(std::u16string_view keys, std::size_t strokes);
 
 // The virtual key of a modifier bit.

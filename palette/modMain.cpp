@@ -344,8 +344,9 @@ bool modMain::AwaitTarget(Handle target, std::size_t unread) {
 }
 
 bool modMain::TypeBatch(Handle target, const std::u16string& keys, std::size_t strokes) {
-  if (!InFront(target) || !rt_.user32.IsWindow(target)) return false;
-  if (!rt_.keyboard.SendKeys(keys)) return false;
+  // Asked when the events are ready, right before they go: a window coming to the front
+  // in between would get them (seen under Wine, where that takes about a millisecond).
+  if (!rt_.keyboard.SendKeysIf(keys, [&] { return InFront(target); })) return false;
   unread_ += Messages(strokes);
   return true;
 }

@@ -270,6 +270,9 @@ def test_a_window_taking_the_front_mid_code_gets_none_of_it(s):
     harness.wait_for(lambda: len(target.text()) >= 40, what="the long code under way")
     other.activate()
     # What was on its way when the front changed may still arrive; then nothing more.
+    # (Wine drops most keys still queued for a window that loses the front, and can hand
+    # the last of them to the window in front: the batches are short for that. Windows
+    # keeps them with the thread they were queued for.)
     time.sleep(1)
     cut = target.text()
     time.sleep(1)

@@ -12,6 +12,7 @@
 #include "keys/Keyboard.h"
 #include "platform/Picture.h"
 #include "platform/Services.h"
+#include "palette/Runtime.h"
 #include "palette/User32.h"
 #include "tests/support/CallLog.h"
 #include "tests/support/FakeAppInfo.h"
@@ -291,6 +292,15 @@ class FakeEventLoop : public platform::EventLoop {
   std::map<std::string, Timer> timers_;
 };
 
+// The credit line as its batches carry it: its parentheses group nothing held, so the
+// pieces leave them out.
+inline std::u16string CreditBatches() {
+  std::u16string out;
+  for (char16_t c : palette::CreditLine)
+    if (c != u'(' && c != u')') out += c;
+  return out;
+}
+
 // Records each string typed and which window was in front as it was typed: the keys go
 // to that window, whichever the palette meant.
 class FakeKeyboard : public keys::Keyboard {
@@ -301,6 +311,15 @@ class FakeKeyboard : public keys::Keyboard {
     sent.push_back(keys);
     fronts.push_back(inFront ? inFront() : 0);
     return true;
+  }
+  bool SendKeysIf(const std::u16string& keys, const std::function<bool()>& go) override {
+    return go() && SendKeys(keys);
+  }
+  // Everything sent, the batches joined.
+  std::u16string Typed() const {
+    std::u16string all;
+    for (const auto& keys : sent) all += keys;
+    return all;
   }
   std::vector<std::u16string> sent;
   std::vector<Handle> fronts;     // the foreground window at each send

@@ -326,6 +326,32 @@ TEST(KeySender, OnlyWhatIsStillHeldIsPressedAgain) {
   EXPECT_EQ(injector.sent.size(), 3u);
 }
 
+// The question whether the keys may go comes last, once the user's keys were looked at,
+// so that nothing stands between it and the send; a no sends nothing at all.
+TEST(KeySender, SendsOnlyWhenToldYesRightBeforeTheKeysGo) {
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    FakeInjector injector(true);
+    injector.down = {0xA0};  // left Shift held
+    keys::KeySender sender(injector);
+    bool asked = false;
+    EXPECT_EQ(sender.SendKeysIf(u"ab", [&] {
+      asked = true;
+      injector.down.clear();  // released after the look: too late for this batch
+      return yes;
+    }), yes);
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(injector.sent.size(), yes ? 1u : 0u);
+    if (yes) {
+      EXPECT_EQ(injector.sent[0].front(), (KeyEvent{0xA0, 0, false, true, false}));
+    }
+  }
+  FakeInjector injector(true);
+  bool asked = false;
+  EXPECT_FALSE(keys::KeySender(injector).SendKeysIf(u"{a", [&] { return asked = true; }));
+  EXPECT_FALSE(asked) << "a malformed string is refused before";
+}
+
 TEST(KeySender, RefusedInputIsReported) {
   FakeInjector injector(true);
   injector.accept = false;
@@ -415,10 +441,13 @@ TEST(KeyString, SplitsBetweenWholeKeysOnly) {
       // A modifier stays with its key or group, a repeat is one piece.
       {u"+(ab)c^{x}", 1, {u"+(ab)", u"c", u"^{x}"}, {2, 1, 1}},
       {u"{enter 3}x~", 2, {u"{enter 3}", u"x~"}, {3, 2}},
-      {u"a((b)c)d", 1, {u"a", u"((b)c)", u"d"}, {1, 2, 1}},
+      // Parentheses that hold nothing group nothing: cut inside, and left out.
+      {u"a((b)c)d", 1, {u"a", u"b", u"c", u"d"}, {1, 1, 1, 1}},
+      {u"(ab+(cd)e)", 1, {u"a", u"b", u"+(cd)", u"e"}, {1, 1, 2, 1}},
+      {u"()a", 1, {u"a"}, {1}},
       // A character beyond the Basic Multilingual Plane is two units, never parted.
       {u"\U0001F600x", 1, {u"\U0001F600", u"x"}, {2, 1}},
-      {u"Grinlet (me@x)", 4, {u"Grin", u"let ", u"(me@x)"}, {4, 4, 4}},
+      {u"Grinlet (me@x)", 4, {u"Grin", u"let ", u"me@x"}, {4, 4, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.keys));

@@ -29,12 +29,7 @@ struct Palette : PaletteFixture {
     log.calls.clear();
   }
   palette::modMain& M() { return form.module(); }
-  // Everything typed, the batches joined.
-  std::u16string Typed() const {
-    std::u16string all;
-    for (const auto& keys : keyboard.sent) all += keys;
-    return all;
-  }
+  std::u16string Typed() const { return keyboard.Typed(); }
   size_t Beeps() const { return log.Matching("MessageBeep").size(); }
   palette::frmMain form{rt};
 };
@@ -192,8 +187,8 @@ TEST_F(Keys, EnterFollowsOnlyTheExactCreditLineTypedWhole) {
     std::u16string keys;
     std::u16string typed;
   } cases[] = {
-      {palette::CreditLine, palette::CreditLine + u"{enter}"},
-      {palette::CreditLine + u" ", palette::CreditLine + u" "},
+      {palette::CreditLine, fakes::CreditBatches() + u"{enter}"},
+      {palette::CreditLine + u" ", fakes::CreditBatches() + u" "},
       {palette::EscapeKeys(palette::CreditLine), palette::EscapeKeys(palette::CreditLine)},
       {u"", u""},
   };
@@ -251,6 +246,7 @@ TEST_F(Keys, AnotherWindowInFrontMidCodeStopsItWithoutEnter) {
   for (Handle taker : {Handle{0x7000}, kPalette}) {
     SCOPED_TRACE(taker);
     keyboard.sent.clear();
+    keyboard.fronts.clear();
     log.calls.clear();
     user32.foreground = kChat;
     int pings = 0;
@@ -260,8 +256,8 @@ TEST_F(Keys, AnotherWindowInFrontMidCodeStopsItWithoutEnter) {
     M().SendSmiley(palette::CreditLine);
     const std::u16string typed = Typed();
     EXPECT_FALSE(typed.empty());
-    EXPECT_LT(typed.size(), palette::CreditLine.size());
-    EXPECT_EQ(palette::CreditLine.rfind(typed, 0), 0u) << "a prefix of the line";
+    EXPECT_LT(typed.size(), fakes::CreditBatches().size());
+    EXPECT_EQ(fakes::CreditBatches().rfind(typed, 0), 0u) << "a prefix of the line";
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_EQ(keyboard.fronts, InFront(kChat, keyboard.sent.size()));
     // Not raised again: the window the user went to keeps the front.
@@ -303,7 +299,7 @@ TEST_F(Keys, ClicksDuringACodeAreTypedAfterItOnceEachInOrder) {
   const std::u16string code = LongCode(12);
   M().SendSmiley(code);
   loop.onDoEvents = nullptr;
-  EXPECT_EQ(Typed(), code + u"{:}{)}" + palette::CreditLine + u"{enter}" + u"{:}{)}{:}{)}");
+  EXPECT_EQ(Typed(), code + u"{:}{)}" + fakes::CreditBatches() + u"{enter}" + u"{:}{)}{:}{)}");
   EXPECT_EQ(Beeps(), 0u);
   // Nothing is left queued for the next click.
   keyboard.sent.clear();

@@ -123,9 +123,7 @@ struct Scrolling : ::testing::Test, fakes::PaletteFixture {
   std::u16string Typed(int shown) {
     keyboard.sent.clear();
     form.tbSmiley_ButtonClick(static_cast<std::int16_t>(shown));
-    std::u16string all;
-    for (const auto& keys : keyboard.sent) all += keys;
-    return all;
+    return keyboard.Typed();
   }
   std::u16string Tip(int k) { return u"tip " + platform::FromUtf8(std::to_string(k)); }
   // The pointer over shown button `shown`, where the fake view's buttons are.
@@ -181,7 +179,7 @@ TEST_F(Scrolling, HoverAndClickFindTheSmileyShownInEveryPosition) {
       const std::u16string typed = Typed(at);
       if (k == 150) {
         EXPECT_EQ(form.LabelCaption(), palette::CreditLine.substr(0, 50));
-        EXPECT_EQ(typed, palette::CreditLine + u"{enter}");  // the credit line, then Enter
+        EXPECT_EQ(typed, fakes::CreditBatches() + u"{enter}");  // the credit line, then Enter
       } else {
         EXPECT_EQ(form.LabelCaption(), Tip(k));
         EXPECT_EQ(typed, u"{c}" + palette::EscapeKeys(platform::FromUtf8(std::to_string(k))));
@@ -205,7 +203,7 @@ TEST_F(Scrolling, TheLargestSetReachesItsLastRowAndTheCreditButton) {
   EXPECT_EQ(log.Matching("LoadPicture").back(), "LoadPicture(" + std::string(kFolder) + "p132767.gif)");
   HoverShown(85);
   EXPECT_EQ(form.LabelCaption(), Tip(32766));
-  EXPECT_EQ(Typed(86), palette::CreditLine + u"{enter}");
+  EXPECT_EQ(Typed(86), fakes::CreditBatches() + u"{enter}");
 }
 
 // What stays in memory: the pictures on the screen and a screenful either side; the rest
