@@ -253,10 +253,11 @@ TEST_F(Scrolling, APressOfAnySmileyTypesItScrolledIntoSightFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     const auto scrolled = log.Matching("SetScrollBar").size();
+    keyboard.sent.clear();
     form.SmileyPress(c.index);
     EXPECT_EQ(W().scrollTop, c.top);
     EXPECT_EQ(log.Matching("SetScrollBar").size(), scrolled + (c.scrolls ? 1 : 0));
-    EXPECT_EQ(keyboard.sent.back(),
+    EXPECT_EQ(keyboard.Typed(),  // in batches
               u"{c}" + palette::EscapeKeys(platform::FromUtf8(std::to_string(c.index))));
   }
 }
