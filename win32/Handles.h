@@ -81,6 +81,12 @@ struct FindCloseFree {
 struct DeleteDCFree {
   void operator()(HDC h) const { ::DeleteDC(h); }
 };
+struct FreeLibraryFree {
+  void operator()(HMODULE h) const { ::FreeLibrary(h); }
+};
+struct LocalFreeFree {
+  void operator()(HLOCAL h) const { ::LocalFree(h); }
+};
 struct ImageListFree {
   void operator()(HIMAGELIST h) const { ::ImageList_Destroy(h); }
 };
@@ -97,6 +103,10 @@ using UniqueKernel = Unique<HANDLE, CloseHandleFree>;
 using UniqueFind = Unique<HANDLE, FindCloseFree>;
 // A memory device context (CreateCompatibleDC).
 using UniqueMemoryDC = Unique<HDC, DeleteDCFree>;
+// A loaded library (LoadLibrary), for code that must unload one again.
+using UniqueModule = Unique<HMODULE, FreeLibraryFree>;
+// Memory the system allocated for the caller with LocalAlloc.
+using UniqueLocal = Unique<HLOCAL, LocalFreeFree>;
 
 // The device context of a window, or of the screen for none (GetDC), released with it.
 class WindowDC {

@@ -50,10 +50,11 @@ void PrintTo(const Group& group, std::ostream* os) { *os << group.name; }
 class ProductIcons : public testing::TestWithParam<Group> {
  protected:
   static void SetUpTestSuite() {
-    module = ::LoadLibraryExW(ProductPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    owned.reset(::LoadLibraryExW(ProductPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    module = owned.get();
   }
   static void TearDownTestSuite() {
-    if (module) ::FreeLibrary(module);
+    owned.reset();
     module = nullptr;
   }
   void SetUp() override {
@@ -68,8 +69,10 @@ class ProductIcons : public testing::TestWithParam<Group> {
     return ::LockResource(::LoadResource(module, found));
   }
 
+  static win32::UniqueModule owned;
   static HMODULE module;
 };
+win32::UniqueModule ProductIcons::owned;
 HMODULE ProductIcons::module = nullptr;
 
 TEST_P(ProductIcons, EverySizeInBothDepthsAsBitmaps) {
@@ -134,7 +137,9 @@ TEST_P(ProductIcons, LoadImageGivesEachSize) {
 }
 
 TEST(ProductVersion, ReadFromTheProgramsOwnResource) {
-  HMODULE module = ::LoadLibraryExW(ProductPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  const win32::UniqueModule owned(
+      ::LoadLibraryExW(ProductPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  const HMODULE module = owned.get();
   ASSERT_NE(module, nullptr) << "cannot open the product (build it first)";
   const std::pair<const char16_t*, const char16_t*> strings[] = {
       {u"ProductName", u"Grinlet 2.0"}, {u"FileDescription", u"Grinlet"},
@@ -143,7 +148,6 @@ TEST(ProductVersion, ReadFromTheProgramsOwnResource) {
     EXPECT_EQ(win32::Win32AppInfo::VersionString(module, name, u"-"), value)
         << std::string(name, name + std::char_traits<char16_t>::length(name));
   }
-  ::FreeLibrary(module);
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, ProductIcons,

@@ -86,12 +86,10 @@ bool SetKeyAccess(const std::u16string& path, const wchar_t* sddl) {
   win32::UniqueKey key;
   if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(path), 0, WRITE_DAC, key.put()) != ERROR_SUCCESS)
     return false;
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  bool done = ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd,
-                                                                    nullptr) &&
-              ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
-  if (sd) ::LocalFree(sd);
-  return done;
+  win32::UniqueLocal sd;
+  return ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, sd.put(),
+                                                                nullptr) &&
+         ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, sd.get()) == ERROR_SUCCESS;
 }
 
 TEST_F(ServicesSettings, AWriteToAReadOnlyKeyFailsAndKeepsTheValue) {
@@ -165,7 +163,9 @@ TEST(ServicesAppInfo, VersionStringsReadFromTheModuleAsTheSystemReadsThem) {
   const std::wstring folder(system, ::GetSystemDirectoryW(system, MAX_PATH));
   for (const wchar_t* dll : {L"kernel32.dll", L"user32.dll", L"comctl32.dll", L"shell32.dll"}) {
     const std::wstring file = folder + L"\\" + dll;
-    HMODULE module = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const win32::UniqueModule owned(
+        ::LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const HMODULE module = owned.get();
     ASSERT_NE(module, nullptr);
     for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion",
                                 L"CompanyName", L"productname", L"NoSuchName"}) {
@@ -178,7 +178,6 @@ TEST(ServicesAppInfo, VersionStringsReadFromTheModuleAsTheSystemReadsThem) {
       }
       EXPECT_TRUE(ours.empty() || ours.back() != u'\0') << "no terminator kept";
     }
-    ::FreeLibrary(module);
   }
 }
 

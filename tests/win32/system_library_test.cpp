@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/win32/child_probe.h"
+#include "win32/Handles.h"
 
 namespace {
 
@@ -43,10 +44,9 @@ TEST(SystemLibrary, LoadsFromTheSystemFolder) {
   for (Loader load : kLoaders) {
     for (const wchar_t* name : {L"shell32.dll", L"ole32.dll", L"version.dll"}) {
       SCOPED_TRACE(std::string(name, name + wcslen(name)));
-      HMODULE module = load(name);
-      ASSERT_NE(module, nullptr);
-      EXPECT_TRUE(SameFolder(Folder(module), SystemFolder()));
-      ::FreeLibrary(module);
+      const win32::UniqueModule module(load(name));
+      ASSERT_TRUE(module);
+      EXPECT_TRUE(SameFolder(Folder(module.get()), SystemFolder()));
     }
     EXPECT_EQ(load(L"no such library.dll"), nullptr);
   }
@@ -64,14 +64,9 @@ class Planted : public testing::Test {
 };
 
 TEST_F(Planted, TheLoaderNeverTakesIt) {
-  HMODULE careless = ::LoadLibraryW(name.c_str());
-  EXPECT_NE(careless, nullptr) << "the usual search finds it beside the program";
-  if (careless) ::FreeLibrary(careless);
-  for (Loader load : kLoaders) {
-    HMODULE module = load(name.c_str());
-    EXPECT_EQ(module, nullptr);
-    if (module) ::FreeLibrary(module);
-  }
+  EXPECT_TRUE(win32::UniqueModule(::LoadLibraryW(name.c_str())))
+      << "the usual search finds it beside the program";
+  for (Loader load : kLoaders) EXPECT_FALSE(win32::UniqueModule(load(name.c_str())));
 }
 
 // Wine, like Windows 8 and updated Vista and 7, has SetDefaultDllDirectories: after it,
