@@ -1,6 +1,7 @@
-// The Configuration.ini reader against a whole-file model of it, in every encoding: the
-// same lines, each kept up to its limit and never beyond, no CR or LF in a line, and the
-// reader's memory bounded however long the lines are.
+// The Configuration.ini reader against a whole-file model of it, in every encoding (UTF-16
+// after either byte order's mark): the same lines, each kept up to its limit and never
+// beyond, no CR or LF in a line, and the reader's memory bounded however long the lines
+// are.
 //
 // Input: byte 0 the most a read returns (low 6 bits, 0 meaning a large read), bit 6 the
 // double-byte code page instead of Latin-1, bit 7 no second look at the file; bytes 1
@@ -78,11 +79,13 @@ std::vector<std::pair<std::size_t, std::size_t>> Split(const std::vector<Unit>& 
 std::vector<ModelLine> Model(std::string_view file, bool secondLook, platform::AnsiCodec& codec,
                              Encoding& encoding) {
   std::string_view body = file;
+  bool bigEndian = false;
   if (file.substr(0, 3) == "\xEF\xBB\xBF") {
     encoding = Encoding::Utf8;
     body.remove_prefix(3);
-  } else if (file.substr(0, 2) == "\xFF\xFE") {
+  } else if (file.substr(0, 2) == "\xFF\xFE" || file.substr(0, 2) == "\xFE\xFF") {
     encoding = Encoding::Utf16;
+    bigEndian = file[0] == '\xFE';
     body.remove_prefix(2);
   } else {
     const bool nonAscii = std::any_of(file.begin(), file.end(), [](char c) { return c & 0x80; });
@@ -93,9 +96,11 @@ std::vector<ModelLine> Model(std::string_view file, bool secondLook, platform::A
   std::vector<ModelLine> out;
   if (encoding == Encoding::Utf16) {
     std::vector<char16_t> units;
-    for (std::size_t i = 0; i + 1 < body.size(); i += 2)
-      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(body[i]) |
-                                            static_cast<unsigned char>(body[i + 1]) << 8));
+    for (std::size_t i = 0; i + 1 < body.size(); i += 2) {
+      const unsigned first = static_cast<unsigned char>(body[i]);
+      const unsigned second = static_cast<unsigned char>(body[i + 1]);
+      units.push_back(static_cast<char16_t>(bigEndian ? first << 8 | second : first | second << 8));
+    }
     for (auto [start, length] : Split(units))
       out.push_back({std::u16string(units.begin() + start, units.begin() + start + length), 2 * length});
     return out;
