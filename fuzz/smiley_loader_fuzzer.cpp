@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "palette/PictureCache.h"
 #include "palette/modMain.h"
 #include "tests/support/PaletteFixture.h"
 
@@ -53,20 +54,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mod.InitMain(1);
   fakes::IgnoredEvents events;
   fakes::FakePaletteView view(events, fx.loop, fx.log);
-  const palette::SmileySet set = mod.LoadSmileys(view);
+  palette::PictureCache cache(fx.pictures);
+  const palette::SmileySet set = mod.LoadSmileys(view, cache);
+  mod.LoadRest(cache, [] { return false; });
 
   FUZZ_CHECK(!set.empty());
-  FUZZ_CHECK(set.size() == view.buttons.size());
   FUZZ_CHECK(set.back().keys == palette::CreditLine);
-  FUZZ_CHECK(set.back().picture == static_cast<std::int16_t>(view.pictures.size()));
+  FUZZ_CHECK(set.back().picture == static_cast<std::int16_t>(cache.Count()));
   for (std::size_t k = 0; k + 1 < set.size(); ++k) {
     FUZZ_CHECK(set[k].picture == static_cast<std::int16_t>(k + 1));
-    FUZZ_CHECK(view.buttons[k].image == set[k].picture);
-    FUZZ_CHECK(view.buttons[k].tip == set[k].tip);
     FUZZ_CHECK(Escaped(set[k].keys));
   }
+  // The buttons shown are the set's first ones, as the set says.
+  FUZZ_CHECK(view.buttons.size() <= set.size());
+  for (std::size_t k = 0; k < view.buttons.size(); ++k) {
+    FUZZ_CHECK(view.buttons[k].image == set[k].picture);
+    FUZZ_CHECK(view.buttons[k].tip == set[k].tip);
+  }
   // Only complete records make buttons: never more than the pictures before the last.
-  FUZZ_CHECK(set.size() <= std::max<std::size_t>(view.pictures.size(), 1));
+  FUZZ_CHECK(set.size() <= std::max<std::size_t>(cache.Count(), 1));
   FUZZ_CHECK(fx.boxes.shown.size() <= 1);
   FUZZ_CHECK(fx.files.opened == fx.files.closed);
   return 0;
