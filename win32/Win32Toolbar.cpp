@@ -290,11 +290,13 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       HideTip();
-      KillTimer(hwnd(), kShowTipTimer);
+      if (showPending_) KillTimer(hwnd(), kShowTipTimer);
+      showPending_ = false;
       break;
     case WM_TIMER:
       if (wParam == kShowTipTimer) {
         KillTimer(hwnd(), kShowTipTimer);
+        showPending_ = false;
         ShowTip();
         return 0;
       }
@@ -357,11 +359,17 @@ void Win32Toolbar::SetHot(int button) {
   const bool wasShown = tipShown_;
   HideTip();
   hot_ = button;
-  KillTimer(hwnd(), kShowTipTimer);
-  if (!hot_ || !tip_) return;
+  // Timers are calls to the system, and a pointer crosses buttons by the dozen a second:
+  // the show timer is set again in place, killed only when no button is hot.
+  if (!hot_ || !tip_) {
+    if (showPending_) KillTimer(hwnd(), kShowTipTimer);
+    showPending_ = false;
+    return;
+  }
   const UINT initial = GetDoubleClickTime();
   const bool moving = wasShown || GetTickCount() - tipHiddenAt_ < initial;
   SetTimer(hwnd(), kShowTipTimer, moving ? initial / 5 : initial, nullptr);
+  showPending_ = true;
 }
 
 void Win32Toolbar::ShowTip() {
@@ -383,8 +391,9 @@ void Win32Toolbar::ShowTip() {
 }
 
 void Win32Toolbar::HideTip() {
-  if (hwnd()) KillTimer(hwnd(), kHideTipTimer);
+  // The hide timer runs only while the tip shows.
   if (!tipShown_ || !tip_) return;
+  if (hwnd()) KillTimer(hwnd(), kHideTipTimer);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = hwnd();

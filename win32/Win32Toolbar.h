@@ -88,6 +88,7 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   int hot_ = 0;            // the button under the mouse, 1-based
   bool tracking_ = false;  // a WM_MOUSELEAVE is asked for
   bool tipShown_ = false;
+  bool showPending_ = false;  // the show timer is set
   DWORD tipHiddenAt_ = 0;  // when a shown tip went away, for the short re-show delay
   std::unique_ptr<ToolbarAccessible> accessible_;
 };
