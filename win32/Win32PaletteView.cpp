@@ -295,41 +295,24 @@ void Win32PaletteView::SetScrollBar(int top, int maxTop, int visible) {
 // The bar's own messages carry a 16-bit thumb position; the 32-bit one is asked for.
 void Win32PaletteView::OnScroll(WPARAM wParam) {
   using palette::ScrollAction;
-  ScrollAction action;
-  int position = 0;
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-      action = ScrollAction::LineUp;
-      break;
-    case SB_LINEDOWN:
-      action = ScrollAction::LineDown;
-      break;
-    case SB_PAGEUP:
-      action = ScrollAction::PageUp;
-      break;
-    case SB_PAGEDOWN:
-      action = ScrollAction::PageDown;
-      break;
-    case SB_TOP:
-      action = ScrollAction::Top;
-      break;
-    case SB_BOTTOM:
-      action = ScrollAction::Bottom;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(vsbSmiley_, SB_CTL, &info);
-      action = ScrollAction::Track;
-      position = info.nTrackPos;
-      break;
-    }
-    default:  // SB_ENDSCROLL
-      return;
+  const WORD code = LOWORD(wParam);
+  if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    GetScrollInfo(vsbSmiley_, SB_CTL, &info);
+    events_.vsbSmiley_Scroll(ScrollAction::Track, info.nTrackPos);
+    return;
   }
-  events_.vsbSmiley_Scroll(action, position);
+  static constexpr struct {
+    WORD code;
+    ScrollAction action;
+  } kActions[] = {{SB_LINEUP, ScrollAction::LineUp},     {SB_LINEDOWN, ScrollAction::LineDown},
+                  {SB_PAGEUP, ScrollAction::PageUp},     {SB_PAGEDOWN, ScrollAction::PageDown},
+                  {SB_TOP, ScrollAction::Top},           {SB_BOTTOM, ScrollAction::Bottom}};
+  for (const auto& a : kActions)
+    if (a.code == code) events_.vsbSmiley_Scroll(a.action, 0);
+  // SB_ENDSCROLL asks for nothing.
 }
 
 // The window at `at` with the client area of the design at its dpi. The frame is

@@ -22,30 +22,17 @@ struct Ink {
 // The label as it paints itself, into a bitmap of ours: its commonest colour is the
 // background, the one of most contrast to that its text.
 Ink LabelInk(HWND label) {
-  RECT rc;
-  GetClientRect(label, &rc);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, rc.right, -rc.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  const win32::UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
-  const win32::UniqueBitmap bitmap(
-      CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  {
-    const win32::Selected selected(dc.get(), bitmap.get());
-    SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
-    GdiFlush();
-  }
+  const ClientShot shot(label);
   std::map<COLORREF, int> counts;
-  const auto* px = static_cast<const std::uint32_t*>(bits);
-  for (int i = 0; i < rc.right * rc.bottom; ++i)  // 0x00RRGGBB to 0x00BBGGRR
-    ++counts[RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF)];
+  for (std::uint32_t px : shot.pixels)  // 0x00RRGGBB to 0x00BBGGRR
+    ++counts[RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF)];
   Ink ink{0, 0, 0};
   int most = 0;
   for (const auto& [color, n] : counts)
     if (n > most) most = n, ink.background = color;
-  for (int y = 0; y < rc.bottom; ++y)
-    for (int x = 0; x < rc.right; ++x) {
-      const std::uint32_t p = px[y * rc.right + x];
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t p = shot.pixels[y * shot.width + x];
       if (RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) != ink.background) {
         ++ink.height;
         break;

@@ -114,6 +114,38 @@ inline platform::Picture SolidPicture(std::uint32_t argb, int side = 22) {
   return p;
 }
 
+// What a control paints of itself (WM_PRINTCLIENT) over white, as 0x00RRGGBB pixels, rows
+// top-down, its client size wide and high.
+struct ClientShot {
+  explicit ClientShot(HWND control) {
+    RECT client;
+    GetClientRect(control, &client);
+    width = client.right;
+    height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const win32::UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    const win32::UniqueBitmap bitmap(
+        CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    {
+      const win32::Selected selected(dc.get(), bitmap.get());
+      FillRect(dc.get(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+      GdiFlush();
+    }
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) pixels.push_back(p[i] & 0xFFFFFF);
+  }
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
 // n buttons with tips "tip 1", "tip 2", ... and no pictures.
 inline std::vector<palette::SmileyButton> Buttons(int n) {
   std::vector<palette::SmileyButton> out;

@@ -195,33 +195,9 @@ TEST_F(PaletteViewTest, TheTipFollowsTheButtonUnderTheMouseAndShowsItsTextAsItIs
   EXPECT_FALSE(IsWindowVisible(tip));
 }
 
-// The toolbar as it paints itself, over white: 0xRRGGBB pixels, rows top-down.
-struct ToolbarShot {
-  explicit ToolbarShot(HWND toolbar) {
-    RECT client;
-    GetClientRect(toolbar, &client);
-    width = client.right;
-    height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(toolbar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) pixels.push_back(p[i] & 0xFFFFFF);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
+// The toolbar as it paints itself, over white.
+struct ToolbarShot : ClientShot {
+  explicit ToolbarShot(HWND toolbar) : ClientShot(toolbar) {}
   // The smallest rectangle inside rc that holds every pixel of the colour; empty if none.
   RECT Find(const RECT& rc, std::uint32_t rgb) const {
     RECT box = {rc.right, rc.bottom, rc.left, rc.top};
@@ -233,8 +209,6 @@ struct ToolbarShot {
         }
     return box;
   }
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
 };
 
 // Each button shows its own picture (counted from 1; 0 and an empty picture show none),
