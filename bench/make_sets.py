@@ -23,7 +23,7 @@ import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+sys.path.insert(0, os.path.join(ROOT, "resources"))
 import gif  # noqa: E402
 
 SHIPPED = os.path.join(ROOT, "resources", "Smileys")

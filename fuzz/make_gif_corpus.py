@@ -10,7 +10,7 @@ import random
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+sys.path.insert(0, os.path.join(ROOT, "resources"))
 import gif  # noqa: E402
 
 OUT = os.path.join(ROOT, "fuzz", "corpus", "gif_decoder")

@@ -3,7 +3,8 @@
 
 Pure standard library: the pictures are painted from simple shapes, sampled
 4x4 per pixel (the icons 8x8), reduced to a small palette and written by the
-tiny GIF (LZW) and ICO writers below. The output is deterministic; run from anywhere:
+GIF writer beside it (gif.py) and the tiny ICO writer below. The output is
+deterministic; run from anywhere:
 
     python3 resources/draw_smileys.py
 """
@@ -11,6 +12,8 @@ tiny GIF (LZW) and ICO writers below. The output is deterministic; run from anyw
 import math
 import os
 import struct
+
+import gif  # the one GIF writer, beside this script
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SMILEY_DIR = os.path.join(HERE, "Smileys")
@@ -310,81 +313,7 @@ def quantize(rows, limit):
     idx = [[None if c is None else nearest(c) for c in row] for row in rows]
     return pal, idx
 
-# ---------------------------------------------------------------- GIF writer
-
-
-def lzw_encode(indices, min_size):
-    clear, end = 1 << min_size, (1 << min_size) + 1
-    out = bytearray()
-    bits = nbits = 0
-    size = min_size + 1
-
-    def emit(code):
-        nonlocal bits, nbits
-        bits |= code << nbits
-        nbits += size
-        while nbits >= 8:
-            out.append(bits & 0xFF)
-            bits >>= 8
-            nbits -= 8
-
-    table = {}
-    nxt = end + 1
-    emit(clear)
-    prefix = None
-    for k in indices:
-        if prefix is None:
-            prefix = k
-            continue
-        key = (prefix, k)
-        if key in table:
-            prefix = table[key]
-            continue
-        emit(prefix)
-        if nxt < 4096:
-            table[key] = nxt
-            nxt += 1
-            if nxt > (1 << size) and size < 12:
-                size += 1
-        else:
-            emit(clear)
-            table = {}
-            nxt = end + 1
-            size = min_size + 1
-        prefix = k
-    if prefix is not None:
-        emit(prefix)
-    emit(end)
-    if nbits:
-        out.append(bits & 0xFF)
-    return bytes(out)
-
-
-def gif_frame(left, top, width, height, indices, min_size, transparent=None, disposal=0):
-    """One frame as a GIF stores it: a graphic control block (transparent index or None,
-    disposal method 0-3), the image descriptor, and the LZW data in sub-blocks."""
-    g = bytearray(b"\x21\xF9\x04")
-    g += struct.pack("<BHBB", disposal << 2 | (transparent is not None), 0, transparent or 0, 0)
-    g += b"\x2C" + struct.pack("<HHHHB", left, top, width, height, 0)
-    data = lzw_encode(indices, min_size)
-    g.append(min_size)
-    for i in range(0, len(data), 255):
-        chunk = data[i:i + 255]
-        g.append(len(chunk))
-        g += chunk
-    return bytes(g + b"\x00")
-
-
-def gif_file(width, height, table, frames):
-    """A GIF89a of a logical screen with a global table ((r, g, b), padded to a power of
-    two) and frames from gif_frame."""
-    depth = max(1, (len(table) - 1).bit_length())
-    table = list(table) + [(0, 0, 0)] * ((1 << depth) - len(table))
-    g = bytearray(b"GIF89a")
-    g += struct.pack("<HHBBB", width, height, 0x80 | ((depth - 1) << 4) | (depth - 1), 0, 0)
-    for c in table:
-        g += bytes(c)
-    return bytes(g) + b"".join(frames) + b"\x3B"
+# ---------------------------------------------------------------- GIF files
 
 
 def write_gif(path, rows, limit=63):
@@ -394,9 +323,9 @@ def write_gif(path, rows, limit=63):
     table = colours + [(0, 0, 0)] * ((1 << depth) - len(colours))
     w, h = len(rows[0]), len(rows)
     pixels = [0 if i is None else i + 1 for row in idx for i in row]
-    frame = gif_frame(0, 0, w, h, pixels, max(2, depth), transparent=0)  # the background
+    frame = gif.frame(0, 0, w, h, pixels, max(2, depth), transparent=0)  # the background
     with open(path, "wb") as f:
-        f.write(gif_file(w, h, table, [frame]))
+        f.write(gif.file(w, h, table, [frame]))
 
 # ---------------------------------------------------------------- ICO writer
 # Only BMP entries, since Windows XP reads no PNG ones: 16 colours with an AND mask, and

@@ -20,7 +20,7 @@ import time
 import traceback
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+sys.path.insert(0, os.path.join(ROOT, "resources"))
 import gif  # noqa: E402,F401  the one GIF writer, for the scenarios as harness.gif
 DIST = os.environ.get("DIST", os.path.join(ROOT, "dist", "grinlet"))
 ARTIFACTS = os.environ.get("ARTIFACTS", os.path.join(ROOT, "build", "e2e-artifacts"))

@@ -3,12 +3,9 @@ patch that only makes sense with the frames after it show the whole face on thei
 buttons, as a viewer shows them once the animation plays."""
 import os
 import subprocess
-import sys
 
 import harness
-
-sys.path.insert(0, os.path.join(harness.ROOT, "resources"))
-from draw_smileys import gif_file, gif_frame  # noqa: E402
+from harness import gif
 
 SIDE = 22
 INK, WHITE = (20, 20, 20), (250, 250, 250)
@@ -36,7 +33,7 @@ def face_rows():
 
 def part(rows, top, height, disposal=1):
     pixels = [i for row in rows[top:top + height] for i in row]
-    return gif_frame(0, top, SIDE, height, pixels, 2, transparent=0, disposal=disposal)
+    return gif.frame(0, top, SIDE, height, pixels, 2, transparent=0, disposal=disposal)
 
 
 def animation(first, colour):
@@ -44,14 +41,14 @@ def animation(first, colour):
     table = [(236, 236, 236), colour, tuple(c // 2 for c in colour), INK]
     face = part(rows, 0, SIDE)
     if first == "blank":
-        frames = [gif_frame(0, 0, SIDE, SIDE, [0] * SIDE * SIDE, 2, transparent=0), face]
+        frames = [gif.frame(0, 0, SIDE, SIDE, [0] * SIDE * SIDE, 2, transparent=0), face]
     elif first == "dot":  # a dot in the corner, cleared before the face comes
-        frames = [gif_frame(0, 0, 1, 1, [3], 2, transparent=0, disposal=2), face]
+        frames = [gif.frame(0, 0, 1, 1, [3], 2, transparent=0, disposal=2), face]
     else:  # the top of the face, then the rest, then a mouth that moves, put back after it
         mouth = [3 if y == 1 else 1 for y in range(3) for x in range(8)]
         frames = [part(rows, 0, 8), part(rows, 8, SIDE - 8),
-                  gif_frame(7, 14, 8, 3, mouth, 2, transparent=0, disposal=3)]
-    return gif_file(SIDE, SIDE, table, frames)
+                  gif.frame(7, 14, 8, 3, mouth, 2, transparent=0, disposal=3)]
+    return gif.file(SIDE, SIDE, table, frames)
 
 
 def pixel(path, x, y):

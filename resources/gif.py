@@ -1,7 +1,7 @@
-"""The one GIF writer of the Python tests, benchmarks and fuzz seeds: LZW-coded as giflib
-codes it (a clear code whenever the table is full), frames with local colour tables,
-offsets, interlacing, disposal and a transparent index, and pictures of one colour at any size
-without holding their pixels. (The C++ tests have theirs in tests/unit/GifFiles.h.)"""
+"""The one GIF writer in Python, for the shipped set's drawing script, the tests, the
+benchmarks and the fuzz seeds: LZW-coded as giflib codes it (a clear code whenever the
+table is full), frames with local colour tables, offsets, interlacing, disposal and a
+transparent index, and pictures of one colour at any size without holding their pixels. (The C++ tests have theirs in tests/unit/GifFiles.h.)"""
 import struct
 
 
