@@ -158,21 +158,23 @@ inline std::vector<palette::SmileyButton> Buttons(int n) {
 
 // The palette's sizes in pixels at each resolution the tests run at, as the product
 // shows them (checked by hand on screenshots): the client area, the label's place in
-// it, a button, and the client origin where the screen has room for the designed place.
+// it, a button, the client origin where the screen has room for the designed place, and
+// a button's width while the scroll bar stands beside the rows.
 struct DpiRow {
   int dpi;
   SIZE client;
   RECT label;
   SIZE button;
   POINT origin;
+  int beside_bar;
 };
 inline const DpiRow* DpiRowFor(int dpi) {
   static const DpiRow rows[] = {
-      {96, {319, 257}, {14, 232, 303, 249}, {29, 28}, {403, 289}},
-      {120, {399, 321}, {18, 290, 379, 311}, {36, 35}, {504, 361}},
+      {96, {319, 257}, {14, 232, 303, 249}, {29, 28}, {403, 289}, 27},
+      {120, {399, 321}, {18, 290, 379, 311}, {36, 35}, {504, 361}, 34},
       // A button of 44 would push the 11th off the row.
-      {144, {479, 386}, {21, 348, 455, 374}, {43, 42}, {605, 434}},
-      {192, {638, 514}, {28, 464, 606, 498}, {58, 56}, {806, 578}},
+      {144, {479, 386}, {21, 348, 455, 374}, {43, 42}, {605, 434}, 41},
+      {192, {638, 514}, {28, 464, 606, 498}, {58, 56}, {806, 578}, 54},
   };
   for (const DpiRow& row : rows)
     if (row.dpi == dpi) return &row;
@@ -223,7 +225,6 @@ class PaletteViewTest : public ::testing::Test {
   HIMAGELIST ImageList() const {
     return reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
   }
-  int Px(int twips) const { return MulDiv(twips, dpiX, 1440); }
   // The sizes at this run's resolution; the test fails at one without a row.
   const DpiRow& Row() const {
     const DpiRow* row = DpiRowFor(dpiX);

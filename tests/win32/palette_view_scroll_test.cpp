@@ -51,7 +51,7 @@ TEST_F(PaletteViewTest, TheScrollBarStandsBesideTheRowsOnlyWhileTheyDoNotFit) {
     EXPECT_EQ(rc.left, ClientSize(toolbar).cx);
     EXPECT_EQ(rc.top, 0);
     EXPECT_EQ(rc.bottom, 8 * h);
-    EXPECT_EQ(w, std::min<int>(Px(435), rc.left / 11));
+    EXPECT_EQ(w, Row().beside_bar);
     EXPECT_LE(ButtonRect(11).right, rc.left);
     EXPECT_EQ(ButtonRect(12).left, ButtonRect(1).left) << "the 12th starts the second row";
     // The hover lookup works from the narrowed size.
