@@ -59,6 +59,9 @@ class PaletteEvents {
 
 enum class PaletteTimer { Form, Translucent };             // tmrForm, tmrTranslucent
 enum class PaletteMenuItem { Transparency, AlwaysOnTop };  // the check-mark items
+// Their captions, as the menu shows them and the box about an unsaved option names them.
+inline constexpr const char16_t* kTransparencyCaption = u"Transparency";
+inline constexpr const char16_t* kAlwaysOnTopCaption = u"Always On Top";
 
 // The label's caption until the palette sets another.
 inline constexpr const char16_t* kLabelDesignText = u"right-click here for more options";

@@ -109,14 +109,14 @@ void frmMain::tmrTranslucent_Timer() {
 void frmMain::mnuTransparency_Click() {
   m_bTransparency = !m_bTransparency;
   window_->SetChecked(PaletteMenuItem::Transparency, m_bTransparency);
-  SaveOption(kTransparency, u"Transparency", m_bTransparency);
+  SaveOption(kTransparency, kTransparencyCaption, m_bTransparency);
   tmrTranslucent_Timer();
 }
 
 void frmMain::mnuAlwaysOnTop_Click() {
   m_bAlwaysOnTop = !m_bAlwaysOnTop;
   window_->SetChecked(PaletteMenuItem::AlwaysOnTop, m_bAlwaysOnTop);
-  SaveOption(kAlwaysOnTop, u"Always On Top", m_bAlwaysOnTop);
+  SaveOption(kAlwaysOnTop, kAlwaysOnTopCaption, m_bAlwaysOnTop);
   mod_.SetAlwaysOnTop(hWnd(), m_bAlwaysOnTop);
 }
 

@@ -108,8 +108,10 @@ int ScrollBarWidth(int dpi) {
 
 UniqueMenu CreatePopup() {
   UniqueMenu menu(CreatePopupMenu());
-  AppendMenuW(menu.get(), MF_STRING | MF_CHECKED, kMnuTransparency, L"Transparency");
-  AppendMenuW(menu.get(), MF_STRING | MF_CHECKED, kMnuAlwaysOnTop, L"Always On Top");
+  AppendMenuW(menu.get(), MF_STRING | MF_CHECKED, kMnuTransparency,
+              Wide(palette::kTransparencyCaption));
+  AppendMenuW(menu.get(), MF_STRING | MF_CHECKED, kMnuAlwaysOnTop,
+              Wide(palette::kAlwaysOnTopCaption));
   AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu.get(), MF_STRING, kMnuExit, L"&Exit");
   return menu;

@@ -161,10 +161,11 @@ def png(side=22):
 
 
 @contextlib.contextmanager
-def dll_overrides(spec):
-    """Wine programs started inside the block load DLLs as spec says, besides the usual."""
+def dll_overrides(extra):
+    """Wine programs started inside the block load DLLs as the extra overrides say, besides
+    the usual ones."""
     saved = os.environ.get("WINEDLLOVERRIDES")
-    os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, spec]))
+    os.environ["WINEDLLOVERRIDES"] = ";".join(filter(None, [saved, extra]))
     try:
         yield
     finally:
