@@ -43,6 +43,16 @@ UniqueBitmap CreateMask(const std::uint32_t* bits, int width, int height) {
   return UniqueBitmap(CreateBitmap(width, height, 1, 1, mask.data()));
 }
 
+using AlphaBlendProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
+                                     BLENDFUNCTION);
+
+// Windows 2000 and later; without it the image list draws.
+AlphaBlendProc FindAlphaBlend() {
+  static const AlphaBlendProc proc = reinterpret_cast<AlphaBlendProc>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"gdi32.dll"), "GdiAlphaBlend")));
+  return proc;
+}
+
 // A button's picture, 0-based as the toolbar counts its own, kept in the button's data
 // for whoever looks at the toolbar from outside.
 DWORD_PTR PictureData(int image) {
@@ -104,6 +114,7 @@ Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, i
 
 Win32Toolbar::~Win32Toolbar() {
   accessible_.reset();  // its clients may hold on to it: it lets go of us first
+  DropStrip();
   if (hwnd()) {
     KillTimer(hwnd(), kShowTipTimer);
     KillTimer(hwnd(), kHideTipTimer);
@@ -123,6 +134,7 @@ void Win32Toolbar::ApplyButtonSize() {
 void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
   if (!images_) return;
   ImageList_Remove(images_.get(), -1);
+  DropStrip();
   if (pictures.empty()) return;
   // One strip for them all: the list grows once, not once per picture.
   const int count = static_cast<int>(pictures.size());
@@ -141,6 +153,18 @@ void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
   GdiFlush();
   UniqueBitmap mask = CreateMask(bits, width, side_);
   ImageList_Add(images_.get(), strip.get(), mask.get());
+  if (!FindAlphaBlend()) return;
+  if (!stripDC_) stripDC_.reset(CreateCompatibleDC(nullptr));
+  if (!stripDC_) return;
+  const HGDIOBJ old = SelectObject(stripDC_.get(), strip.get());
+  if (!old || old == HGDI_ERROR) return;
+  if (!stripDefault_) stripDefault_ = old;
+  strip_ = std::move(strip);
+}
+
+void Win32Toolbar::DropStrip() {
+  if (stripDC_ && stripDefault_) SelectObject(stripDC_.get(), stripDefault_);
+  strip_.reset();
 }
 
 void Win32Toolbar::SetScale(Dpi dpi, int width, int maxHeight, SIZE buttonSize, int side) {
@@ -156,6 +180,7 @@ void Win32Toolbar::SetScale(Dpi dpi, int width, int maxHeight, SIZE buttonSize, 
     side_ = side;
     SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.get()));
     images_ = std::move(images);
+    DropStrip();
   }
   ApplyButtonSize();
   height_ = buttonSize.cy;
@@ -483,6 +508,12 @@ void Win32Toolbar::DrawPicture(const NMCUSTOMDRAW& item) const {
   const int pressed = item.uItemState & (CDIS_SELECTED | CDIS_CHECKED) ? 1 : 0;
   const int x = rc.left + (rc.right - rc.left - side_) / 2 + pressed;
   const int y = rc.top + (rc.bottom - rc.top - side_) / 2 + pressed;
+  if (strip_) {
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    FindAlphaBlend()(item.hdc, x, y, side_, side_, stripDC_.get(), (image - 1) * side_, 0, side_,
+                     side_, blend);
+    return;
+  }
   ImageList_Draw(images_.get(), image - 1, item.hdc, x, y, ILD_TRANSPARENT);
 }
 

@@ -63,6 +63,7 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   // Whether a WM_MOUSEACTIVATE is a left click on a button.
   bool IsButtonClick(LPARAM mouseActivate) const;
   void SetPictures(const std::vector<platform::Picture>& pictures);
+  void DropStrip();
   void OnMouseMove(WPARAM keys, LPARAM lParam);
   void Rehover();
   // The button under the mouse changed (0: none); the tip follows it.
@@ -83,6 +84,12 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   Dpi dpi_;
   palette::PaletteEvents& events_;
   UniqueImageList images_;
+  // The image list's pictures once more, selected into a memory DC of their own: drawn
+  // from there with one alpha blend, as under Wine the list's own draw makes a bitmap for
+  // every picture drawn (about a millisecond each, for every hot or pressed button).
+  UniqueBitmap strip_;
+  UniqueMemoryDC stripDC_;
+  HGDIOBJ stripDefault_ = nullptr;  // the DC's own bitmap, put back before strip_ goes
   UniqueWindow tip_;
   std::vector<palette::SmileyButton> buttons_;
   int hot_ = 0;            // the button under the mouse, 1-based

@@ -248,6 +248,25 @@ TEST_F(PaletteViewTest, ButtonsShowTheirPicturesCentred) {
   }
 }
 
+// A half-transparent pixel is blended once over what is behind it: its colour is
+// premultiplied, and premultiplying it again would darken every soft edge.
+TEST_F(PaletteViewTest, AHalfTransparentPictureBlendsOnceOverTheButton) {
+  const int side = palette->PictureSide();
+  // White at alpha 128, premultiplied.
+  palette->SetButtons({{u"a", 1}}, {platform::Picture{side, std::vector<std::uint32_t>(
+                                                                side * side, 0x80808080)}});
+  const ToolbarShot shot(toolbar);
+  const RECT rc = ButtonRect(1);
+  const std::uint32_t behind = shot.pixels[(rc.top + 1) * shot.width + rc.left + 1];
+  const std::uint32_t centre =
+      shot.pixels[((rc.top + rc.bottom) / 2) * shot.width + (rc.left + rc.right) / 2];
+  for (int shift : {0, 8, 16}) {
+    const int expected = 128 + static_cast<int>((behind >> shift) & 0xFF) * 127 / 255;
+    EXPECT_NEAR(static_cast<int>((centre >> shift) & 0xFF), expected, 2)
+        << std::hex << "behind " << behind << ", centre " << centre;
+  }
+}
+
 // The colour at (x, y) after drawing image i of the list over white.
 COLORREF DrawnOverWhite(HIMAGELIST list, int i, int x, int y, int side) {
   const win32::WindowDC screen;
