@@ -1,15 +1,10 @@
 #include "win32/Window.h"
 
-#include <commctrl.h>
-
 #include "win32/Win32Util.h"
 
 namespace win32 {
 
 namespace {
-
-constexpr wchar_t kControlProperty[] = L"Grinlet.Control";
-constexpr UINT_PTR kSubclassId = 1;
 
 // The control that sent a WM_COMMAND or WM_NOTIFY, if it is one of ours.
 Control* Sender(UINT message, LPARAM lParam) {
@@ -89,20 +84,28 @@ Control::~Control() {
 }
 
 Control* Control::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<Control*>(::GetPropW(hwnd, kControlProperty)) : nullptr;
+  if (!hwnd || ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SubclassProc))
+    return nullptr;
+  return reinterpret_cast<Control*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// Subclassed through its window procedure, its Control in GWLP_USERDATA (which the
+// application owns, not the class): SetWindowSubclass looks up a window property for
+// every message, and under Wine each look-up is a round trip to the server, about three
+// for every pointer move over the toolbar.
 void Control::Attach(HWND hwnd) {
   hwnd_ = hwnd;
   if (!hwnd_) return;
-  ::SetPropW(hwnd_, kControlProperty, this);
-  ::SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  original_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
 }
 
 void Control::Detach() {
   if (!hwnd_) return;
-  ::RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-  ::RemovePropW(hwnd_, kControlProperty);
+  if (::GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SubclassProc))
+    ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
 }
 
@@ -111,16 +114,17 @@ LRESULT Control::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Control::CallOriginal(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefSubclassProc(hwnd_, message, wParam, lParam);
+  return ::CallWindowProcW(original_, hwnd_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return GuardedDispatch([&]() -> LRESULT {
-    auto* control = reinterpret_cast<Control*>(self);
+    auto* control = reinterpret_cast<Control*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!control) return ::DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+      const WNDPROC original = control->original_;
       control->Detach();
-      return ::DefSubclassProc(hwnd, message, wParam, lParam);
+      return ::CallWindowProcW(original, hwnd, message, wParam, lParam);
     }
     return control->HandleMessage(message, wParam, lParam);
   });

@@ -60,10 +60,10 @@ class Control {
   LRESULT CallOriginal(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Detach();
   HWND hwnd_ = nullptr;
+  WNDPROC original_ = nullptr;
 };
 
 }  // namespace win32
