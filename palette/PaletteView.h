@@ -37,6 +37,7 @@ class PaletteEvents {
   virtual void tmrTranslucent_Tick() = 0;
   // The 1-based index of the clicked button among those the toolbar holds.
   virtual void tbSmiley_ButtonClick(std::int16_t index) = 0;
+  virtual void tbSmiley_MouseDown(std::int16_t button, std::int16_t shift, float x, float y) = 0;
   virtual void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) = 0;
   // The scroll bar beside the rows; position is the row asked for while the thumb moves.
   virtual void vsbSmiley_Scroll(ScrollAction action, int position) = 0;

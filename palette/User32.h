@@ -76,6 +76,10 @@ class User32 {
   // within timeoutMs. A thread takes sent messages before its queued input, so each answer
   // while it has input to read comes after one more message of it is handled.
   virtual bool PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) = 0;
+  // The same question without waiting for the answer (SendMessageCallback): Answered tells
+  // whether the window has answered the last one asked, and only that one.
+  virtual void StartPing(platform::Handle hwnd) = 0;
+  virtual bool PingAnswered(platform::Handle hwnd) = 0;
   virtual void MessageBeep(std::uint32_t type) = 0;
 };
 

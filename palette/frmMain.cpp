@@ -189,6 +189,13 @@ std::int32_t HoverIndex(float x, float y, float buttonWidth, float buttonHeight)
   return static_cast<std::int32_t>(product + column);
 }
 
+// A press that may become a click: the chat window is asked now whether it answers, so
+// that the click need not wait for the answer.
+void frmMain::tbSmiley_MouseDown(std::int16_t button, std::int16_t /*shift*/, float /*x*/,
+                                 float /*y*/) {
+  if (button == 1) mod_.ExpectClick();  // the left button
+}
+
 void frmMain::tbSmiley_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/, float x,
                                  float y) {
   WakeWindow();

@@ -42,6 +42,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   void tmrForm_Tick() override;
   void tmrTranslucent_Tick() override;
   void tbSmiley_ButtonClick(std::int16_t index) override;
+  void tbSmiley_MouseDown(std::int16_t button, std::int16_t shift, float x, float y) override;
   void tbSmiley_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
   void vsbSmiley_Scroll(ScrollAction action, int position) override;
   void lblHoverDesc_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;

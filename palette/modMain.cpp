@@ -272,6 +272,14 @@ namespace {
 std::size_t Messages(std::size_t strokes) { return 3 * strokes; }
 }  // namespace
 
+void modMain::ExpectClick() {
+  const Handle target = gTargetInfo.hwndActive;
+  if (target == 0 || sending_) return;
+  rt_.user32.StartPing(target);
+  pressPinged_ = target;
+  pressPingedAt_ = rt_.loop.NowMs();
+}
+
 bool modMain::Deliver(const std::u16string& keys) {
   const auto pieces = keys::SplitKeyString(keys, kBatchKeys);
   // An empty code types nothing anywhere, nor does a malformed one (the program makes
@@ -320,12 +328,19 @@ bool modMain::BringToFront(Handle target) {
       rt_.loop.Sleep(1);
     }
   }
-  // In front but not answering (stopped): its keys would wait there, unseen.
+  // In front but not answering (stopped): its keys would wait there, unseen. An answer to
+  // the question asked at this click's press will do. Whether it is still in front is
+  // asked again right before each batch goes.
+  const bool pressAnswered = pressPinged_ == target &&
+                             rt_.loop.NowMs() - pressPingedAt_ <= kPressAnswerMs &&
+                             rt_.user32.PingAnswered(target);
+  pressPinged_ = 0;
+  if (pressAnswered) return true;
   while (!rt_.user32.PingWindow(target, kPingMs)) {
     rt_.loop.DoEvents();
     if (rt_.loop.NowMs() - start >= kForegroundWaitMs) return false;
   }
-  return InFront(target);
+  return true;
 }
 
 bool modMain::AwaitTarget(Handle target, std::size_t unread) {

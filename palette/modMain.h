@@ -52,6 +52,8 @@ class modMain {
   // not answering, or another window in front) types nothing more and beeps; clicks
   // queued behind it are dropped with it.
   void SendSmiley(const std::u16string& keys);
+  // A press on a smiley: asks the target whether it answers, for the click that may follow.
+  void ExpectClick();
 
   // The module's globals.
   platform::FileSystem* gFileSystem = nullptr;
@@ -65,6 +67,8 @@ class modMain {
   // are still on their way before the code is given up.
   static constexpr std::uint32_t kPingMs = 20;
   static constexpr std::uint32_t kSilentMs = 1000;
+  // How old the press's question may be for its answer to stand for the click's.
+  static constexpr std::uint32_t kPressAnswerMs = 250;
 
  private:
   bool IsOwnWindow(platform::Handle hwnd);
@@ -85,6 +89,9 @@ class modMain {
   std::deque<std::u16string> queued_;
   // Messages of our keys that the target has not yet been seen to take.
   std::size_t unread_ = 0;
+  // The window asked at the last press, and when; 0 once a click has used the question.
+  platform::Handle pressPinged_ = 0;
+  std::uint64_t pressPingedAt_ = 0;
 };
 
 }  // namespace palette

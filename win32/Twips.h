@@ -68,6 +68,24 @@ inline MouseArgs MouseMoveArgs(WPARAM keys, LPARAM lParam, const Dpi& dpi) {
   return MouseArgsAt(held, keys, lParam, dpi, false);
 }
 
+// A button-down (or the second press of a double click) reports the button pressed; 0 for
+// any other message.
+inline std::int16_t PressedButton(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      return 1;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      return 2;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 // A button-up reports the button released; 0 for any other message.
 inline std::int16_t ReleasedButton(UINT message) {
   switch (message) {

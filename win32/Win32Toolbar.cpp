@@ -312,12 +312,17 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (IsButtonClick(lParam)) return MA_NOACTIVATE;
       break;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the second press of a double click
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
       HideTip();
       if (showPending_) KillTimer(hwnd(), kShowTipTimer);
       showPending_ = false;
+      // Without Alt, as for moves: asking for it would delay the click for nothing.
+      const MouseArgs a = MouseArgsAt(PressedButton(message), wParam, lParam, dpi_, false);
+      events_.tbSmiley_MouseDown(a.button, a.shift, a.x, a.y);
       break;
+    }
     case WM_TIMER:
       if (wParam == kShowTipTimer) {
         KillTimer(hwnd(), kShowTipTimer);

@@ -111,6 +111,30 @@ bool Win32User32::PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) {
                                &result) != 0;
 }
 
+namespace {
+
+// The last question asked without waiting: its window and its number, and the number of
+// the last one answered. Answers come back on this thread, while it takes its messages.
+HWND gPinged = nullptr;
+ULONG_PTR gPingsAsked = 0;
+ULONG_PTR gPingAnswered = 0;
+
+void CALLBACK PingAnswer(HWND hwnd, UINT, ULONG_PTR asked, LRESULT) {
+  if (hwnd == gPinged && asked == gPingsAsked) gPingAnswered = asked;
+}
+
+}  // namespace
+
+void Win32User32::StartPing(platform::Handle hwnd) {
+  gPinged = ToHwnd(hwnd);
+  ++gPingsAsked;
+  if (!::SendMessageCallbackW(gPinged, WM_NULL, 0, 0, PingAnswer, gPingsAsked)) gPinged = nullptr;
+}
+
+bool Win32User32::PingAnswered(platform::Handle hwnd) {
+  return gPinged && gPinged == ToHwnd(hwnd) && gPingAnswered == gPingsAsked;
+}
+
 void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }
 
 }  // namespace win32

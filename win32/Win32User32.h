@@ -28,6 +28,8 @@ class Win32User32 : public palette::User32 {
   std::u16string ClassName(platform::Handle hwnd) override;
   bool IsHungAppWindow(platform::Handle hwnd) override;
   bool PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) override;
+  void StartPing(platform::Handle hwnd) override;
+  bool PingAnswered(platform::Handle hwnd) override;
   void MessageBeep(std::uint32_t type) override;
 
  private:

@@ -123,6 +123,7 @@ struct IgnoredEvents : palette::PaletteEvents {
   void tmrForm_Tick() override {}
   void tmrTranslucent_Tick() override {}
   void tbSmiley_ButtonClick(std::int16_t) override {}
+  void tbSmiley_MouseDown(std::int16_t, std::int16_t, float, float) override {}
   void tbSmiley_MouseMove(std::int16_t, std::int16_t, float, float) override {}
   void vsbSmiley_Scroll(palette::ScrollAction, int) override {}
   void lblHoverDesc_MouseMove(std::int16_t, std::int16_t, float, float) override {}

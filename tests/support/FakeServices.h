@@ -90,10 +90,19 @@ class FakeUser32 : public palette::User32 {
     if (wait) wait(timeoutMs);
     return false;
   }
+  // The question without waiting: a test answers it by setting pingAnswered.
+  void StartPing(Handle hwnd) override {
+    log_.Add("StartPing(" + std::to_string(hwnd) + ")");
+    pinged = hwnd;
+    pingAnswered = false;
+  }
+  bool PingAnswered(Handle hwnd) override { return pingAnswered && pinged == hwnd; }
   void MessageBeep(std::uint32_t type) override { log_.Add("MessageBeep(" + std::to_string(type) + ")"); }
 
   static constexpr std::uint32_t kOwnProcess = 0x77;
   static constexpr std::uint32_t kOtherProcess = 0x99;
+  Handle pinged = 0;
+  bool pingAnswered = false;
   std::map<Handle, std::int32_t> exStyle;
   std::map<Handle, int> alpha;
   bool hasLayered = true;

@@ -107,6 +107,39 @@ TEST_F(Keys, ATargetInFrontIsTypedIntoAtOnce) {
   EXPECT_EQ(loop.now, start);
 }
 
+// The left press asks the chat window whether it answers; the answer saves its click the
+// wait, once, and only while it is fresh.
+TEST_F(Keys, AnAnsweredPressSavesItsClickTheWait) {
+  struct Case {
+    const char* name;
+    std::int16_t button;
+    bool answered;
+    std::uint64_t pressHeldMs;
+    size_t pings;  // waited for by the click
+  } cases[] = {
+      {"answered", 1, true, 0, 0},
+      {"not answered", 1, false, 0, 1},
+      {"answered to a press held too long", 1, true, 300, 1},
+      {"a right press asks nothing", 2, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.calls.clear();
+    keyboard.sent.clear();
+    form.tbSmiley_MouseDown(c.button, 0, 0, 0);
+    EXPECT_EQ(log.Matching("StartPing").size(), c.button == 1 ? 1u : 0u);
+    user32.pingAnswered = c.answered;
+    loop.now += c.pressHeldMs;
+    form.tbSmiley_ButtonClick(1);
+    EXPECT_EQ(log.Matching("PingWindow").size(), c.pings);
+    EXPECT_EQ(keyboard.sent, (std::vector<std::u16string>{u"{:}{)}"}));
+  }
+  // A click with no press of its own (from assistive technology, say) asks again.
+  log.calls.clear();
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.Matching("PingWindow").size(), 1u);
+}
+
 TEST_F(Keys, ATargetBehindIsRaisedWithoutWaitingForItsThread) {
   user32.foreground = kPalette;
   form.tbSmiley_ButtonClick(1);

@@ -49,6 +49,9 @@ class RecordingEvents : public palette::PaletteEvents {
   void tbSmiley_ButtonClick(std::int16_t index) override {
     Record("tbSmiley_ButtonClick " + std::to_string(index));
   }
+  void tbSmiley_MouseDown(std::int16_t b, std::int16_t s, float x, float y) override {
+    Mouse("tbSmiley_MouseDown", b, s, x, y);
+  }
   void tbSmiley_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
     Mouse("tbSmiley_MouseMove", b, s, x, y);
   }

@@ -219,6 +219,32 @@ TEST_F(ServicesUser32, AnotherThreadsWindowIsRaisedAndAskedWithoutWaitingForIt) 
   EXPECT_TRUE(user32.PingWindow(h, 1000));
 }
 
+// The question asked without waiting is answered while this thread takes its messages,
+// not by a stopped thread, and an answer counts only for the last question asked.
+TEST_F(ServicesUser32, AQuestionWithoutWaitingIsAnsweredWhileMessagesAreTaken) {
+  ChatThread chat;
+  const Handle h = H(chat.hwnd());
+  const auto answeredWithin = [&](DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    MSG msg;
+    while (!user32.PingAnswered(h) && ::GetTickCount() - start < ms) {
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+      ::Sleep(1);
+    }
+    return user32.PingAnswered(h);
+  };
+  user32.StartPing(h);
+  EXPECT_TRUE(answeredWithin(2000));
+  EXPECT_FALSE(user32.PingAnswered(H(window))) << "another window was not asked";
+
+  chat.stopped = true;
+  ::Sleep(20);
+  user32.StartPing(h);
+  EXPECT_FALSE(answeredWithin(100)) << "a stopped thread answered, or the old answer counted";
+  chat.stopped = false;
+  EXPECT_TRUE(answeredWithin(2000));
+}
+
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {
   ASSERT_TRUE(BringToFront(window));
   EXPECT_EQ(user32.GetForegroundWindow(), H(window));
