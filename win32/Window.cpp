@@ -90,9 +90,9 @@ Control* Control::FromHandle(HWND hwnd) {
 }
 
 // Subclassed through its window procedure, its Control in GWLP_USERDATA (which the
-// application owns, not the class): SetWindowSubclass looks up a window property for
-// every message, and under Wine each look-up is a round trip to the server, about three
-// for every pointer move over the toolbar.
+// application owns, not the class): SetWindowSubclass looks up a window property twice
+// for every message (on the way in and in DefSubclassProc), and under Wine each look-up
+// is a round trip to the server, about six for every pointer move over the toolbar.
 void Control::Attach(HWND hwnd) {
   hwnd_ = hwnd;
   if (!hwnd_) return;
