@@ -9,8 +9,19 @@ def test_target_logs_what_is_typed(s):
     assert w["foreground"], w
     # Keys go to the X window with the focus; a click on the edit gives it to the target.
     s.click_client(w, 50, 50)
-    s.key("a", "braceleft", "Return", "eacute")
-    assert t.wait_text("a{\né") == "a{\né"
+    s.key("a", "braceleft", "Return")
+    t.wait_text("a{\n")
+    # A character the layout has no key for: xdotool binds it to a spare key for the one
+    # press, and Wine may read that press before the new binding (no character comes, seen
+    # on a busy machine). Sent again until it arrives; a character typed twice still fails.
+    for attempt in range(5):
+        s.key("eacute")
+        try:
+            t.wait_text("a{\né", timeout=2)
+            break
+        except AssertionError:
+            if t.text() != "a{\n" or attempt == 4:
+                raise
     assert [u for _, u in t.times()] == [0x61, 0x7B, 0x0D, 0xE9]
 
 
