@@ -276,8 +276,8 @@ void modMain::ExpectClick() {
   const Handle target = gTargetInfo.hwndActive;
   if (target == 0 || sending_) return;
   rt_.user32.StartPing(target);
-  pressPinged_ = target;
-  pressPingedAt_ = rt_.loop.NowMs();
+  pressAsked_ = true;
+  pressAskedAt_ = rt_.loop.NowMs();
 }
 
 bool modMain::Deliver(const std::u16string& keys) {
@@ -331,10 +331,9 @@ bool modMain::BringToFront(Handle target) {
   // In front but not answering (stopped): its keys would wait there, unseen. An answer to
   // the question asked at this click's press will do. Whether it is still in front is
   // asked again right before each batch goes.
-  const bool pressAnswered = pressPinged_ == target &&
-                             rt_.loop.NowMs() - pressPingedAt_ <= kPressAnswerMs &&
+  const bool pressAnswered = pressAsked_ && rt_.loop.NowMs() - pressAskedAt_ <= kPressAnswerMs &&
                              rt_.user32.PingAnswered(target);
-  pressPinged_ = 0;
+  pressAsked_ = false;
   if (pressAnswered) return true;
   while (!rt_.user32.PingWindow(target, kPingMs)) {
     rt_.loop.DoEvents();

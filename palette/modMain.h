@@ -89,9 +89,10 @@ class modMain {
   std::deque<std::u16string> queued_;
   // Messages of our keys that the target has not yet been seen to take.
   std::size_t unread_ = 0;
-  // The window asked at the last press, and when; 0 once a click has used the question.
-  platform::Handle pressPinged_ = 0;
-  std::uint64_t pressPingedAt_ = 0;
+  // A press asked the target (the port knows which window), and when; false once a click
+  // has used the question.
+  bool pressAsked_ = false;
+  std::uint64_t pressAskedAt_ = 0;
 };
 
 }  // namespace palette

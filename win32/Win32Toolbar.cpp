@@ -114,7 +114,6 @@ Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, i
 
 Win32Toolbar::~Win32Toolbar() {
   accessible_.reset();  // its clients may hold on to it: it lets go of us first
-  DropStrip();
   if (hwnd()) {
     KillTimer(hwnd(), kShowTipTimer);
     KillTimer(hwnd(), kHideTipTimer);
@@ -154,16 +153,14 @@ void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
   UniqueBitmap mask = CreateMask(bits, width, side_);
   ImageList_Add(images_.get(), strip.get(), mask.get());
   if (!FindAlphaBlend()) return;
-  if (!stripDC_) stripDC_.reset(CreateCompatibleDC(nullptr));
-  if (!stripDC_) return;
-  const HGDIOBJ old = SelectObject(stripDC_.get(), strip.get());
-  if (!old || old == HGDI_ERROR) return;
-  if (!stripDefault_) stripDefault_ = old;
+  UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+  if (!dc || !SelectObject(dc.get(), strip.get())) return;
   strip_ = std::move(strip);
+  stripDC_ = std::move(dc);
 }
 
 void Win32Toolbar::DropStrip() {
-  if (stripDC_ && stripDefault_) SelectObject(stripDC_.get(), stripDefault_);
+  stripDC_.reset();
   strip_.reset();
 }
 

@@ -86,10 +86,10 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   UniqueImageList images_;
   // The image list's pictures once more, selected into a memory DC of their own: drawn
   // from there with one alpha blend, as under Wine the list's own draw makes a bitmap for
-  // every picture drawn (about a millisecond each, for every hot or pressed button).
+  // every picture drawn (about a millisecond each, for every hot or pressed button). The
+  // DC goes first (declared after), with the strip still selected, and then the strip.
   UniqueBitmap strip_;
   UniqueMemoryDC stripDC_;
-  HGDIOBJ stripDefault_ = nullptr;  // the DC's own bitmap, put back before strip_ goes
   UniqueWindow tip_;
   std::vector<palette::SmileyButton> buttons_;
   int hot_ = 0;            // the button under the mouse, 1-based

@@ -119,8 +119,8 @@ HWND gPinged = nullptr;
 ULONG_PTR gPingsAsked = 0;
 ULONG_PTR gPingAnswered = 0;
 
-void CALLBACK PingAnswer(HWND hwnd, UINT, ULONG_PTR asked, LRESULT) {
-  if (hwnd == gPinged && asked == gPingsAsked) gPingAnswered = asked;
+void CALLBACK PingAnswer(HWND, UINT, ULONG_PTR asked, LRESULT) {
+  if (asked == gPingsAsked) gPingAnswered = asked;
 }
 
 }  // namespace
