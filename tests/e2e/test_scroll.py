@@ -87,9 +87,19 @@ def check_the_end(s, target, n, typed):
     target.wait_text(typed)
     s.move(*centre(credit))
     wait_label(s, "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"[:50])
+    activations, keys = len(target.activations()), len(target.keys())
     s.click_rect(credit)
     typed += CREDIT_TYPED
-    target.wait_text(typed)
+    try:
+        target.wait_text(typed)
+    except AssertionError as e:
+        # What the target saw since the click tells a click never taken from keys gone
+        # astray.
+        raise AssertionError("%s; since the click the target was activated %r and saw %d key "
+                             "messages; in front: %r" % (
+                                 e, target.activations()[activations:],
+                                 len(target.keys()) - keys,
+                                 (s.foreground() or {}).get("title")))
     return typed
 
 
