@@ -241,11 +241,12 @@ void modMain::TrackTargetWindow(Handle hwndPalette) {
   try {
     rt_.user32.GetGUIThreadInfo(0, info);
   } catch (...) {
-    // A missing or failing query leaves the zero record, which replaces the target.
+    // A missing or failing query leaves the zero record.
   }
-  // Not the palette, nor any other window of ours (the tray menu's, a box's), nor the
-  // shell's: none of them is where a smiley should go.
-  if (info.hwndActive == hwndPalette || IsOwnWindow(info.hwndActive) ||
+  // No window in front (a moment while another is activated, or no answer), the palette,
+  // any other window of ours (the tray menu's, a box's), the shell's: none of them is
+  // where a smiley should go, and the chat window seen before stays the target.
+  if (info.hwndActive == 0 || info.hwndActive == hwndPalette || IsOwnWindow(info.hwndActive) ||
       IsShellWindow(info.hwndActive))
     return;
   gTargetInfo = info;

@@ -54,20 +54,45 @@ TEST_F(Keys, TrackingKeepsTheLastWindowThatIsNotThePalette) {
             (std::vector<std::string>{"GetGUIThreadInfo(0,48)", "GetGUIThreadInfo(0,48)"}));
 }
 
-TEST_F(Keys, AFailedQueryReplacesTheTargetWithAZeroRecord) {
-  for (bool missing : {false, true}) {
-    SCOPED_TRACE(missing);
-    user32.activeWindow = kChat;
+// No window in front, as for a moment while another is being activated, or no answer at
+// all: nothing to type into, so the chat window seen before stays the target.
+TEST_F(Keys, NoWindowInFrontOrAFailedQueryKeepsTheTarget) {
+  struct Case {
+    const char* name;
+    bool noWindow, fails, missing;
+  } cases[] = {
+      {"no window in front", true, false, false},
+      {"the query fails", false, true, false},
+      {"the function is missing", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    user32.activeWindow = c.noWindow ? 0 : 0x7000;  // not told when the query fails
+    user32.guiInfoFails = c.fails;
+    user32.hasGuiThreadInfo = !c.missing;
     M().TrackTargetWindow(kPalette);
-    user32.guiInfoFails = !missing;
-    user32.hasGuiThreadInfo = !missing;
-    M().TrackTargetWindow(kPalette);
-    EXPECT_EQ(M().gTargetInfo.hwndActive, 0u);
-    EXPECT_EQ(M().gTargetInfo.hwndFocus, 0u);
-    EXPECT_EQ(M().gTargetInfo.cbSize, 48u);
+    EXPECT_EQ(M().gTargetInfo.hwndActive, kChat);
+    EXPECT_EQ(M().gTargetInfo.hwndFocus, kChat + 1);
     user32.guiInfoFails = false;
     user32.hasGuiThreadInfo = true;
   }
+}
+
+// The palette was used (its scroll bar activates it), so a click brings the chat window
+// back to the front; a tick that falls in between, with no window active, must not make
+// the next click lose its target.
+TEST_F(Keys, ATickWhileTheTargetIsRaisedKeepsItForTheNextClick) {
+  user32.foreground = kPalette;
+  user32.activeWindow = kPalette;
+  loop.onDoEvents = [&] {
+    user32.activeWindow = 0;
+    M().TrackTargetWindow(kPalette);  // what tmrForm's tick does
+    user32.activeWindow = kChat;
+  };
+  form.tbSmiley_ButtonClick(1);
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(keyboard.sent, (std::vector<std::u16string>{u"{:}{)}", u"{:}{)}"}));
+  EXPECT_EQ(Beeps(), 0u);
 }
 
 // Our own windows (the tray menu's, a box) and the shell's (after a click on the tray
@@ -87,15 +112,11 @@ TEST_F(Keys, TrackingSkipsOurOwnWindowsAndTheShells) {
     loop.Advance(500);
     EXPECT_EQ(M().gTargetInfo.hwndActive, kChat) << own;
   }
-  // Another program's window replaces the target, whatever its class looks like; no
-  // foreground window at all still leaves the zero record.
+  // Another program's window replaces the target, whatever its class looks like.
   user32.classes[0x7000] = u"Shell_TrayWndX";
   user32.activeWindow = 0x7000;
   loop.Advance(500);
   EXPECT_EQ(M().gTargetInfo.hwndActive, 0x7000u);
-  user32.activeWindow = 0;
-  loop.Advance(500);
-  EXPECT_EQ(M().gTargetInfo.hwndActive, 0u);
 }
 
 // The click left the chat window in front: no raise, no wait, the keys at once.
