@@ -42,9 +42,9 @@ HMODULE LoadSystemLibraryByPath(const wchar_t* name) {
 
 HMODULE LoadSideBySideLibrary(const wchar_t* name) {
   if (HasSearchFlags()) return LoadSystemLibrary(name);
-  // Older systems: by the bare name only where the activation context redirects it (no
-  // folder is searched then): a full path is not sure to be redirected. The DLLs that
-  // version 6 imports are known DLLs there.
+  // Older systems: by the bare name only where the activation context redirects it, so
+  // that no folder is searched for it (a full path is not sure to be redirected); what it
+  // imports is looked for as when it was imported.
   ACTCTX_SECTION_KEYED_DATA redirected{};
   redirected.cbSize = sizeof redirected;
   if (::FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name,

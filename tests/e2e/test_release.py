@@ -238,8 +238,8 @@ def test_planted_dlls(s):
     assert "windowscodecs.dll" in " ".join(modules).lower(), "the imaging component was not loaded"
     # Loaded late, the common controls are still the manifest's version 6, and the only ones.
     controls = [m.lower() for m in modules if m.lower().endswith("\\comctl32.dll")]
-    assert len(controls) == 1 and controls[0].startswith(
-        "c:\\windows\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."), controls
+    version_6 = r"c:\windows\winsxs\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."
+    assert len(controls) == 1 and controls[0].startswith(version_6), controls
     assert not marks(s.app_dir), "planted DLLs ran their code: %s" % marks(s.app_dir)
 
 
