@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "win32/CommonControls.h"
+
 namespace win32 {
 
 // An owned handle of one kind. Empty is the null handle; a kind whose calls say "none"
@@ -88,7 +90,7 @@ struct LocalFreeFree {
   void operator()(HLOCAL h) const { ::LocalFree(h); }
 };
 struct ImageListFree {
-  void operator()(HIMAGELIST h) const { ::ImageList_Destroy(h); }
+  void operator()(HIMAGELIST h) const { CommonControls().ImageList_Destroy(h); }
 };
 
 using UniqueWindow = Unique<HWND, DestroyWindowFree>;

@@ -40,4 +40,17 @@ HMODULE LoadSystemLibraryByPath(const wchar_t* name) {
   return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+HMODULE LoadSideBySideLibrary(const wchar_t* name) {
+  if (HasSearchFlags()) return LoadSystemLibrary(name);
+  // Older systems: by the bare name only where the activation context redirects it, so
+  // that no folder is searched for it (a full path is not sure to be redirected); what it
+  // imports is looked for as when it was imported.
+  ACTCTX_SECTION_KEYED_DATA redirected{};
+  redirected.cbSize = sizeof redirected;
+  if (::FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name,
+                                 &redirected))
+    return ::LoadLibraryW(name);
+  return LoadSystemLibraryByPath(name);
+}
+
 }  // namespace win32

@@ -26,4 +26,9 @@ F LibraryEntry(HMODULE module, const char* name) {
 // DLL's own imports searched from the system folder first.
 HMODULE LoadSystemLibraryByPath(const wchar_t* name);
 
+// A DLL that the manifest's side-by-side entry names (comctl32, version 6), from the
+// side-by-side store the manifest chooses, or else from the system folder, never from
+// ours. With the search flags the loader takes the manifest's choice first.
+HMODULE LoadSideBySideLibrary(const wchar_t* name);
+
 }  // namespace win32

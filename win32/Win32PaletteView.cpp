@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Geometry.h"
+#include "win32/CommonControls.h"
 #include "win32/Handles.h"
 #include "win32/Twips.h"
 #include "win32/SystemLibrary.h"
@@ -137,8 +138,8 @@ UINT_PTR TimerId(palette::PaletteTimer timer) {
 LRESULT CALLBACK IgnoreClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                              DWORD_PTR) {
   if (message == WM_CLOSE) return 0;
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, IgnoreClose, id);
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) CommonControls().RemoveWindowSubclass(hwnd, IgnoreClose, id);
+  return CommonControls().DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 // The palette's hidden owner: WS_EX_TOOLWINDOW keeps Windows' taskbar clear, and Wine's
@@ -252,7 +253,7 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& e
   CreateControls(instance);
   // The toolbar's tooltip window is a top-level window too: taskkill's WM_CLOSE would
   // destroy it and leave the toolbar without tips.
-  if (HWND tips = toolbar_->Tooltip()) SetWindowSubclass(tips, IgnoreClose, 1, 0);
+  if (HWND tips = toolbar_->Tooltip()) CommonControls().SetWindowSubclass(tips, IgnoreClose, 1, 0);
 }
 
 void Win32PaletteView::CreateControls(HINSTANCE instance) {
@@ -468,8 +469,9 @@ void Win32PaletteView::OnCommand(int id) {
 class Win32PaletteViewFactory : public palette::PaletteViewFactory {
  public:
   explicit Win32PaletteViewFactory(HINSTANCE instance) : instance_(instance) {
+    // Loads the common controls before the first window that needs them.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
+    CommonControls().InitCommonControlsEx(&controls);
     Win32PaletteView::Register(instance_);
     Win32Label::Register(instance_);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Types.h"
+#include "win32/CommonControls.h"
 #include "win32/Win32Util.h"
 
 namespace win32 {
@@ -53,6 +54,17 @@ AlphaBlendProc FindAlphaBlend() {
   return proc;
 }
 
+// Pictures of side x side, with their masks; the list grows 16 at a time.
+UniqueImageList CreateImageList(int side) {
+  return UniqueImageList(
+      CommonControls().ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 0, 16));
+}
+
+// As designed, narrower where a row of buttons would not fit in the width.
+LONG ButtonWidthIn(int width, LONG designWidth) {
+  return std::min<LONG>(designWidth, width / kButtonsPerRow);
+}
+
 // A button's picture, 0-based as the toolbar counts its own, kept in the button's data
 // for whoever looks at the toolbar from outside.
 DWORD_PTR PictureData(int image) {
@@ -72,11 +84,11 @@ Win32Toolbar::Win32Toolbar(HWND parent, HINSTANCE instance, int id, int width, i
                            palette::PaletteEvents& events)
     : maxHeight_(maxHeight),
       designWidth_(buttonSize.cx),
-      buttonSize_{std::min<LONG>(buttonSize.cx, width / kButtonsPerRow), buttonSize.cy},
+      buttonSize_{ButtonWidthIn(width, buttonSize.cx), buttonSize.cy},
       side_(side),
       dpi_(dpi),
       events_(events),
-      images_(ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 0, 16)) {
+      images_(CreateImageList(side)) {
   // CCS_NORESIZE: the palette places the toolbar itself, in its fixed width. Not
   // TBSTYLE_WRAPABLE: the rows break after every 11th button, as the hover lookup counts,
   // whatever a theme does to the button width. Not TBSTYLE_TOOLTIPS: a tool per button
@@ -132,7 +144,7 @@ void Win32Toolbar::ApplyButtonSize() {
 
 void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
   if (!images_) return;
-  ImageList_Remove(images_.get(), -1);
+  CommonControls().ImageList_Remove(images_.get(), -1);
   DropStrip();
   if (pictures.empty()) return;
   // One strip for them all: the list grows once, not once per picture.
@@ -151,7 +163,7 @@ void Win32Toolbar::SetPictures(const std::vector<platform::Picture>& pictures) {
   }
   GdiFlush();
   UniqueBitmap mask = CreateMask(bits, width, side_);
-  ImageList_Add(images_.get(), strip.get(), mask.get());
+  CommonControls().ImageList_Add(images_.get(), strip.get(), mask.get());
   if (!FindAlphaBlend()) return;
   UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
   if (!dc || !SelectObject(dc.get(), strip.get())) return;
@@ -168,11 +180,11 @@ void Win32Toolbar::SetScale(Dpi dpi, int width, int maxHeight, SIZE buttonSize, 
   dpi_ = dpi;
   maxHeight_ = maxHeight;
   designWidth_ = buttonSize.cx;
-  buttonSize_ = {std::min<LONG>(buttonSize.cx, width / kButtonsPerRow), buttonSize.cy};
+  buttonSize_ = {ButtonWidthIn(width, buttonSize.cx), buttonSize.cy};
   if (!hwnd()) return;
   if (side != side_) {
     // Pictures of another size need a list of that size; the palette fills it again.
-    UniqueImageList images(ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 0, 16));
+    UniqueImageList images = CreateImageList(side);
     if (!images) return;
     side_ = side;
     SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.get()));
@@ -229,7 +241,7 @@ void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons,
 }
 
 void Win32Toolbar::SetWidth(int width) {
-  const LONG cx = std::min<LONG>(designWidth_, width / kButtonsPerRow);
+  const LONG cx = ButtonWidthIn(width, designWidth_);
   RECT rc;
   GetWindowRect(hwnd(), &rc);
   if (cx == buttonSize_.cx && rc.right - rc.left == width) return;
@@ -505,7 +517,7 @@ void Win32Toolbar::DrawPicture(const NMCUSTOMDRAW& item) const {
   const int index = static_cast<int>(item.dwItemSpec) - kFirstCommand;
   if (index < 1 || index > ButtonCount()) return;
   const int image = buttons_[index - 1].image;
-  if (image < 1 || image > ImageList_GetImageCount(images_.get())) return;
+  if (image < 1 || image > CommonControls().ImageList_GetImageCount(images_.get())) return;
   const RECT& rc = item.rc;
   const int pressed = item.uItemState & (CDIS_SELECTED | CDIS_CHECKED) ? 1 : 0;
   const int x = rc.left + (rc.right - rc.left - side_) / 2 + pressed;
@@ -516,7 +528,7 @@ void Win32Toolbar::DrawPicture(const NMCUSTOMDRAW& item) const {
                      side_, blend);
     return;
   }
-  ImageList_Draw(images_.get(), image - 1, item.hdc, x, y, ILD_TRANSPARENT);
+  CommonControls().ImageList_Draw(images_.get(), image - 1, item.hdc, x, y, ILD_TRANSPARENT);
 }
 
 }  // namespace win32

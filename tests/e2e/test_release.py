@@ -116,9 +116,9 @@ def start_and_exit(s, app, cwd, pictures):
 OBJDUMP = os.environ.get("OBJDUMP", "i686-w64-mingw32-objdump")
 # What the program loads at run time, by name: user32's newer calls, the tray's shell,
 # COM for the imaging component, which brings windowscodecs.dll, and the accessibility
-# library; version.dll, which older builds imported.
+# library, and the common controls; version.dll, which older builds imported.
 RUN_TIME = {"user32.dll", "shell32.dll", "ole32.dll", "windowscodecs.dll", "oleacc.dll",
-            "version.dll"}
+            "version.dll", "comctl32.dll"}
 # Windows takes its known DLLs, and the DLLs they import, from the system folder only.
 # Wine models no known DLLs: told to prefer native DLLs, it takes even gdi32.dll from
 # beside the program, and its user32.dll imports version.dll, which Windows' does not.
@@ -236,6 +236,10 @@ def test_planted_dlls(s):
               m.lower()[len(folder):-len(".dll")] in native_first]
     assert not beside, "loaded from beside grinlet.exe: %s" % beside
     assert "windowscodecs.dll" in " ".join(modules).lower(), "the imaging component was not loaded"
+    # Loaded late, the common controls are still the manifest's version 6, and the only ones.
+    controls = [m.lower() for m in modules if m.lower().endswith("\\comctl32.dll")]
+    version_6 = r"c:\windows\winsxs\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."
+    assert len(controls) == 1 and controls[0].startswith(version_6), controls
     assert not marks(s.app_dir), "planted DLLs ran their code: %s" % marks(s.app_dir)
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails on any run-time DLL load in the program's sources that does not go through
-win32::LoadSystemLibrary: a LoadLibrary call by a bare name searches the program's folder
-first, where a planted file of that name would run. Loads of a file as data (resources
+win32/SystemLibrary (LoadSystemLibrary; LoadSideBySideLibrary for the common controls): a
+LoadLibrary call by a bare name searches the program's folder first, where a planted file
+of that name would run. Loads of a file as data (resources
 only, no code runs) pass when the call says so.
 Usage: check_dll_loads.py SOURCE_ROOT"""
 import os

@@ -2,18 +2,19 @@
 """Checks that grinlet.exe imports only functions from the allowed list: functions that
 Windows XP SP3 already has. A new import fails here until someone checks it and adds it
 to imports.txt; a function newer than XP belongs behind GetProcAddress instead.
-Every DLL imported must also be one of SYSTEM_DLLS.
+Every DLL imported must also be a known DLL (SYSTEM_DLLS).
 Usage: check_imports.py OBJDUMP EXE ALLOWED"""
 import subprocess
 import sys
 
-# DLLs that Windows XP ships and that the loader never takes from the program's folder:
-# known DLLs (and msvcrt, which they load) on every Windows from XP on, and comctl32,
-# which the manifest's dependency sends to the side-by-side store. For any other DLL a
-# static import would load a file of that name planted beside grinlet.exe, before the
-# program could run a line: such a DLL is loaded at run time from the system folder.
+# Known DLLs of every Windows from XP on, which the loader maps from the system folder
+# only, with the DLLs they import (msvcrt). Any other DLL imported (comctl32 too) is looked
+# for in the program's folder first, and the DLLs it imports in turn as well, before the
+# program can run a line: those are loaded at run time, once the search is limited.
+# This reads the import table only: Wine keeps no set of known DLLs, and its user32 loads
+# version.dll and uxtheme.dll before any code of ours, which this cannot see.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-               "ole32.dll", "oleaut32.dll", "msvcrt.dll", "comctl32.dll"}
+               "ole32.dll", "oleaut32.dll", "msvcrt.dll"}
 
 
 def imports(objdump, exe):
@@ -40,8 +41,8 @@ def main():
         print("not on the list of functions Windows XP has: %s" % name)
     dlls = sorted({i.split()[0] for i in got} - SYSTEM_DLLS)
     for dll in dlls:
-        print("imports %s, which is not a system DLL of Windows XP that the loader takes "
-              "from the system folder only" % dll)
+        print("imports %s, which is not a known DLL: the loader looks for it, and for "
+              "what it imports, in the program's folder first" % dll)
     print("%d imports checked, %d not allowed" % (len(got), len(extra) + len(dlls)))
     return 1 if extra or dlls else 0
 
