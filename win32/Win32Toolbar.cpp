@@ -322,6 +322,7 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       HideTip();
       if (showPending_) KillTimer(hwnd(), kShowTipTimer);
       showPending_ = false;
+      // A press on a button, whose release may go to another window (EndLostPress).
       if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const int index =
