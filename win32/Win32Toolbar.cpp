@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/Types.h"
 #include "win32/CommonControls.h"
@@ -216,7 +217,7 @@ void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons,
     info.lParam = PictureData(buttons[index - 1].image);
     SendMessageW(hwnd(), TB_SETBUTTONINFOW, index - 1, reinterpret_cast<LPARAM>(&info));
   }
-  buttons_ = buttons;
+  const std::vector<palette::SmileyButton> was = std::exchange(buttons_, buttons);
   if (count > had) {
     std::vector<TBBUTTON> added(count - had);
     for (int index = had + 1; index <= count; ++index) {
@@ -238,6 +239,7 @@ void Win32Toolbar::SetButtons(const std::vector<palette::SmileyButton>& buttons,
   // The pointer may rest on a button that shows another smiley now: once this message is
   // done, it is looked up again as if it had moved.
   PostMessageW(hwnd(), kRehover, 0, 0);
+  AnnounceShown(shownFirst_, was);
 }
 
 void Win32Toolbar::SetWidth(int width) {
@@ -311,7 +313,12 @@ bool Win32Toolbar::OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEMOVE:
+      EndLostPress(wParam);
       OnMouseMove(wParam, lParam);
+      break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      pressing_ = false;
       break;
     case WM_MOUSELEAVE:
       tracking_ = false;
@@ -327,6 +334,13 @@ LRESULT Win32Toolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       HideTip();
       if (showPending_) KillTimer(hwnd(), kShowTipTimer);
       showPending_ = false;
+      // A press on a button, whose release may go to another window (EndLostPress).
+      if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int index =
+            static_cast<int>(SendMessageW(hwnd(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+        pressing_ = index >= 0 && index < ButtonCount();
+      }
       // Without Alt, as for moves: asking for it would delay the click for nothing.
       const MouseArgs a = MouseArgsAt(PressedButton(message), wParam, lParam, dpi_, false);
       events_.tbSmiley_MouseDown(a.button, a.shift, a.x, a.y);
@@ -375,6 +389,16 @@ bool Win32Toolbar::IsButtonClick(LPARAM mouseActivate) const {
   const int index =
       static_cast<int>(SendMessageW(hwnd(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
   return index >= 0 && index < ButtonCount();
+}
+
+// Only the window in front can capture the mouse: a press on a smiley released outside
+// the palette, which a smiley click never activates, never reaches the toolbar, and its
+// button would stay drawn pressed. The pointer back without the button held ends the
+// press as a release away from every button would, with no click.
+void Win32Toolbar::EndLostPress(WPARAM keys) {
+  if (!pressing_ || (keys & MK_LBUTTON)) return;
+  pressing_ = false;
+  CallOriginal(WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
 }
 
 void Win32Toolbar::OnMouseMove(WPARAM keys, LPARAM lParam) {
@@ -494,6 +518,40 @@ long Win32Toolbar::AccessibleAt(POINT screen) const {
 
 void Win32Toolbar::AccessiblePress(long child) {
   PostMessageW(hwnd(), kPressMessage, static_cast<WPARAM>(child), 0);
+}
+
+// Screen readers keep what they read until an event says it changed. The toolbar's own
+// events name its buttons by position, which are other smileys once scrolled; these name
+// the smileys. Raised once per change of the shown rows, never for the pointer.
+void Win32Toolbar::AnnounceShown(long wasFirst, const std::vector<palette::SmileyButton>& was) {
+  const long first = events_.FirstShown();
+  const long count = ButtonCount();
+  const long wasCount = static_cast<long>(was.size());
+  const long total = AccessibleCount();
+  shownFirst_ = first;
+  const long wasTotal = std::exchange(setCount_, total);
+  auto tip = [](const std::vector<palette::SmileyButton>& shown, long from, long k) {
+    return k >= from && k < from + static_cast<long>(shown.size()) ? &shown[k - from].tip : nullptr;
+  };
+  bool changed = first != wasFirst || count != wasCount || total != wasTotal;
+  // While hidden nobody reads the places; the children are read again when it shows.
+  const bool visible = IsWindowVisible(hwnd()) != FALSE;
+  const long low = std::min(first, wasCount ? wasFirst : first);
+  const long high = std::max(first + count, wasCount ? wasFirst + wasCount : first + count);
+  for (long k = std::max(1L, low); k < high && k <= total; ++k) {
+    const std::u16string* before = tip(was, wasFirst, k);
+    const std::u16string* now = tip(buttons_, first, k);
+    if (!before && !now) continue;
+    const bool renamed = before && now && *before != *now;
+    changed = changed || renamed;
+    if (!visible) continue;
+    // Into or out of sight: its offscreen state and its place; still in sight: its place.
+    if (!before != !now) NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd(), OBJID_CLIENT, k);
+    if (first != wasFirst || !before != !now)
+      NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd(), OBJID_CLIENT, k);
+    if (renamed) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, k);
+  }
+  if (changed) NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The toolbar draws each button's face and edges; the picture goes on top of them.

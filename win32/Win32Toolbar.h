@@ -58,6 +58,11 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   long AccessibleAt(POINT screen) const override;
   int ShownButton(long child) const;
   void AccessiblePress(long child) override;
+  // Tells assistive technology which smileys came into or went out of sight, moved or
+  // were renamed, now that the buttons show others than those of `was` from `wasFirst`.
+  void AnnounceShown(long wasFirst, const std::vector<palette::SmileyButton>& was);
+  // A left press whose release went to another window ends, without a click.
+  void EndLostPress(WPARAM keys);
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Whether a WM_MOUSEACTIVATE is a left click on a button.
@@ -97,6 +102,9 @@ class Win32Toolbar : public Control, private AccessibleButtons {
   bool tipShown_ = false;
   bool showPending_ = false;  // the show timer is set
   DWORD tipHiddenAt_ = 0;  // when a shown tip went away, for the short re-show delay
+  long shownFirst_ = 0;    // the smiley the first button showed, as last announced
+  long setCount_ = 0;      // and how many smileys there were then
+  bool pressing_ = false;  // the left button went down on a button, and no release came
   std::unique_ptr<ToolbarAccessible> accessible_;
 };
 

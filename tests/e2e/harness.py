@@ -891,3 +891,23 @@ def main(namespace):
                 s.cleanup()
     print("%d passed, %d failed" % (len(names) - len(failed), len(failed)))
     sys.exit(1 if failed else 0)
+
+
+def listen_winevents(act, title=PALETTE_TITLE, most_ms=20000):
+    """Runs act() while probe.exe listens, out of context as a screen reader does, to the
+    events of the window's toolbar; returns what it heard, each event with what it read
+    of the event's child at once ({"event", "id", "name", "state", "location", ...})."""
+    p = subprocess.Popen(["wine", os.path.join(TOOLS, "probe.exe"), "winevents", str(most_ms), title],
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        first = json.loads(p.stdout.readline().decode("utf-8", "replace") or "{}")
+        if not first.get("ready"):
+            raise AssertionError("the probe could not listen: %r" % first)
+        act()
+        out = p.stdout.read().decode("utf-8", "replace").replace("\r", "")
+        p.wait(timeout=most_ms / 1000 + TIMEOUT)
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+    return [json.loads(line) for line in out.splitlines() if line.strip()]

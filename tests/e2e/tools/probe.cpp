@@ -25,6 +25,10 @@
 //   dpichange <dpi> <title> [class]  send WM_DPICHANGED as a move to a monitor of that dpi
 //   accessible <title> [class]   what a screen reader reads of it and its controls
 //   accpress <child> <title> [class]  the toolbar's accessible child's default action
+//   winevents <ms> <title> [class]  listen, as a screen reader does (out of context), to the
+//                                events of the match's toolbar: prints {"ready": true},
+//                                then each event with what was read of its child at once,
+//                                until ms pass, or 1.5 s with none after the first
 //   ticks <id> <n> <ms> <title> [class]  wait until the match's thread took n WM_TIMER
 //                                messages of that id for it (at most ms); see tickhook.cpp
 //
@@ -684,6 +688,65 @@ int CmdAccessible(HWND top) {
   return 0;
 }
 
+// What the hook heard, in order. Read from the loop, not in the callback: a read waits for
+// the other process, and meanwhile the next event's callback runs; reading there would
+// print reads out of the order they were made in.
+struct Heard {
+  DWORD event;
+  LONG object, child;
+};
+HWND g_listened = nullptr;
+DWORD g_lastHeard = 0;
+std::vector<Heard> g_heard;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                         DWORD) {
+  if (hwnd != g_listened) return;
+  g_lastHeard = GetTickCount();
+  g_heard.push_back({event, object, child});
+}
+
+// The event, with what a screen reader reads of its child once told.
+void ReadHeard(const Heard& e) {
+  Obj o;
+  IAccessible* acc = nullptr;
+  VARIANT id;
+  VariantInit(&id);
+  if (e.object == OBJID_CLIENT &&
+      SUCCEEDED(AccessibleObjectFromEvent(g_listened, e.object, e.child, &acc, &id)) && acc) {
+    o = Element(acc, id.vt == VT_I4 ? id.lVal : CHILDID_SELF);
+    acc->Release();
+  }
+  VariantClear(&id);
+  o.Int("event", e.event).Int("object", e.object).Int("id", e.child).Print();
+  fflush(stdout);
+}
+
+int CmdWinEvents(HWND top, int ms) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  for (HWND c : Descendants(top))
+    if (ClassOf(c) == TOOLBARCLASSNAMEW) g_listened = c;
+  if (!g_listened) return NotFound();
+  DWORD pid = 0;
+  GetWindowThreadProcessId(g_listened, &pid);
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnWinEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
+  Obj().Bool("ready", hook != nullptr).Print();
+  fflush(stdout);
+  if (!hook) return 1;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < DWORD(ms) &&
+         !(g_lastHeard && GetTickCount() - g_lastHeard > 1500)) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    for (std::size_t i = 0; i < g_heard.size(); ++i) ReadHeard(Heard(g_heard[i]));
+    g_heard.clear();
+  }
+  UnhookWinEvent(hook);
+  return 0;
+}
+
 int CmdAccPress(HWND top, long child) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   HRESULT hr = E_FAIL;
@@ -774,10 +837,11 @@ int wmain(int argc, wchar_t** argv) {
     if (!h) return NotFound();
     return CmdCommand(h, _wtoi(argv[2]));
   }
-  if ((cmd == L"dpichange" || cmd == L"accpress") && argc > 3) {
+  if ((cmd == L"dpichange" || cmd == L"accpress" || cmd == L"winevents") && argc > 3) {
     HWND h = FindFirst(argc - 1, argv + 1);
     if (!h) return NotFound();
     if (cmd == L"dpichange") return CmdDpiChange(h, _wtoi(argv[2]));
+    if (cmd == L"winevents") return CmdWinEvents(h, _wtoi(argv[2]));
     return CmdAccPress(h, _wtol(argv[2]));
   }
   if (cmd == L"syscolors") return CmdSysColors();
