@@ -261,24 +261,50 @@ TEST_F(Close, KeyboardAndCloseRequestsFromTheTrayForm) {
   EXPECT_TRUE(Tray() == nullptr);
 }
 
-// No icon yet (the shell refused it): a close leaves the palette shown, without a word;
-// the next close once the icon is there goes to the tray.
-TEST_F(Close, WithoutAnIconACloseLeavesThePaletteShown) {
+// No icon yet (the shell refused it): a close leaves the palette shown, and each such
+// close beeps and says why in the label, never in a box; the next close once the icon is
+// there goes to the tray, the label back to what it said before.
+TEST_F(Close, WithoutAnIconACloseLeavesThePaletteShownAndSaysSo) {
   Start();
   trays.hasIcon = false;
+  form.SetLabelCaption(u"happy");  // a description pointed at
+  log.calls.clear();
   CloseBox();
   EXPECT_TRUE(W().visible);
   EXPECT_TRUE(log.Matching("Hide").empty());
   EXPECT_TRUE(log.Matching("tray1.ShowBalloonTip").empty());
   EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(log.Matching("MessageBeep"), (std::vector<std::string>{"MessageBeep(48)"}));
+  EXPECT_EQ(W().label, u"Cannot hide: the notification area is not ready");
   CloseBox();
   EXPECT_EQ(trays.made, 1) << "the one form goes on trying";
+  EXPECT_EQ(log.Matching("MessageBeep").size(), 2u) << "every close that stays beeps";
+  EXPECT_EQ(log.Matching("SetLabel").size(), 1u);
   Tray()->hasIcon = true;
   CloseBox();
   EXPECT_FALSE(W().visible);
   EXPECT_EQ(log.Matching("tray1.ShowBalloonTip").size(), 1u);
+  EXPECT_EQ(log.Matching("MessageBeep").size(), 2u);
   form.SysTrayDoubleClick(1);
   EXPECT_TRUE(W().visible);
+  EXPECT_EQ(W().label, u"happy");
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A close while the set loads goes to the tray once it is in; when the tray is not to be
+// had then, the palette shows as at any start, instead of staying hidden with no icon.
+TEST(CloseDuringLoad, WithoutAnIconThePaletteShowsAfterAll) {
+  PaletteFixture fx;
+  fx.SmileySet({"a.gif", "b.gif"}, "1\r\none\r\n\r\n");
+  fx.trays.hasIcon = false;
+  palette::frmMain form(fx.rt);
+  fx.pictures.onLoad = [&] { fx.windows.last->RequestClose(); };
+  ASSERT_TRUE(form.Form_Initialize());
+  EXPECT_FALSE(fx.windows.last->visible);
+  form.ShowStartupWindow();
+  EXPECT_TRUE(fx.windows.last->visible);
+  EXPECT_FALSE(fx.windows.last->destroyed);
+  EXPECT_EQ(fx.log.Matching("MessageBeep").size(), 1u);
 }
 
 // The palette over the real tray form and a recording shell.
