@@ -338,6 +338,12 @@ void frmMain::Form_DpiChanged() {
   RemakePictures();
 }
 
+// A tray form made already (in the tray, or still trying to get there) shows the new
+// picture at once; the next close takes it anyway.
+void frmMain::Form_TrayIconChanged() {
+  if (trayIcon) trayIcon->SetIconHandle(window_->IconHandle());
+}
+
 void frmMain::Form_EndSession() {
   // Log-off or shutdown: end now and take the icon away, rather than cancel the session.
   if (trayIcon)

@@ -307,6 +307,54 @@ TEST(CloseDuringLoad, WithoutAnIconThePaletteShowsAfterAll) {
   EXPECT_EQ(fx.log.Matching("MessageBeep").size(), 1u);
 }
 
+// The display's scale changed and the view made the tray's picture again: a tray form
+// that is there (in the tray, or still trying to get there) shows the new one at once,
+// and the next close takes it.
+TEST(TrayPicture, ANewPictureReachesTheTrayFormThatIsThere) {
+  constexpr platform::Handle kNew = 0x3000;
+  struct Case {
+    const char* name;
+    std::function<void(palette::frmMain&, fakes::PaletteFixture&)> before;
+    std::vector<std::string> atChange;
+  } cases[] = {
+      {"shown, never closed", [](auto&, auto&) {}, {}},
+      {"in the tray", [](auto&, auto& fx) { fx.windows.last->RequestClose(); },
+       {"tray1.IconHandle=12288"}},
+      {"the shell refused the icon",
+       [](auto&, auto& fx) {
+         fx.trays.hasIcon = false;
+         fx.windows.last->RequestClose();
+       },
+       {"tray1.IconHandle=12288"}},
+      {"back from the tray",
+       [](auto& f, auto& fx) {
+         fx.windows.last->RequestClose();
+         f.SysTrayDoubleClick(1);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaletteFixture fx;
+    fx.SmileySet({}, "");
+    palette::frmMain form(fx.rt);
+    ASSERT_TRUE(form.Form_Initialize());
+    form.ShowStartupWindow();
+    c.before(form, fx);
+    fx.log.calls.clear();
+    fx.windows.last->ChangeTrayIcon(kNew);
+    EXPECT_EQ(fx.log.Matching("tray"), c.atChange);
+    // The next close, whatever came before, puts up the new picture.
+    fx.trays.hasIcon = true;
+    if (auto tray = fx.trays.last.lock()) tray->hasIcon = true;
+    fx.windows.last->RequestClose();
+    auto tray = fx.trays.last.lock();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->icon, kNew);
+    EXPECT_FALSE(fx.windows.last->visible);
+  }
+}
+
 // The palette over the real tray form and a recording shell.
 class RealTray : public ::testing::Test, protected PaletteFixture {
  protected:
@@ -391,4 +439,19 @@ TEST_F(RealTray, ACloseToTheTrayWindowKeepsPaletteAndIcon) {
   EXPECT_FALSE(trayWindows.destroyed);
   for (const fakes::ShellCall& c : shell.calls) EXPECT_NE(c.message, tray::kNimDelete);
   EXPECT_EQ(trayWindows.created, 1);
+}
+
+// In the tray, the new picture reaches the shell as a modify of the icon alone.
+TEST_F(RealTray, ANewPictureModifiesTheIconInTheTray) {
+  Start();
+  W().RequestClose();
+  shell.calls.clear();
+  W().ChangeTrayIcon(0x3000);
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].message, tray::kNimModify);
+  EXPECT_EQ(shell.calls[0].w.uFlags, tray::kNifIcon);
+  EXPECT_EQ(shell.calls[0].w.hIcon, 0x3000u);
+  EXPECT_EQ(shell.calls[0].w.uID, 1u);
+  W().ChangeTrayIcon(0x3000);  // the same picture: nothing to tell the shell
+  EXPECT_EQ(shell.calls.size(), 1u);
 }
