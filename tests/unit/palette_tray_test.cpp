@@ -8,6 +8,13 @@
 using fakes::FakeTrayForm;
 using fakes::PaletteFixture;
 
+// A palette of its own, started with an empty set and shown, for a table's case.
+void StartEmpty(PaletteFixture& fx, palette::frmMain& form) {
+  fx.SmileySet({}, "");
+  ASSERT_TRUE(form.Form_Initialize());
+  form.ShowStartupWindow();
+}
+
 class Close : public ::testing::Test, protected PaletteFixture {
  protected:
   void Start(bool onTop = true) {
@@ -69,10 +76,8 @@ TEST_F(Close, RoadsOutOfTheTray) {
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
     PaletteFixture fx;
-    fx.SmileySet({}, "");
     palette::frmMain form(fx.rt);
-    ASSERT_TRUE(form.Form_Initialize());
-    form.ShowStartupWindow();
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(fx, form));
     fx.windows.last->RequestClose();
     auto tray = fx.trays.last.lock();
     // A faded palette comes back opaque.
@@ -178,10 +183,8 @@ TEST_F(Close, SessionEndEndsTheProgramAndRemovesTheIcon) {
   for (bool inTray : {false, true}) {
     SCOPED_TRACE(inTray);
     PaletteFixture fx;
-    fx.SmileySet({}, "");
     palette::frmMain form(fx.rt);
-    ASSERT_TRUE(form.Form_Initialize());
-    form.ShowStartupWindow();
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(fx, form));
     if (inTray) fx.windows.last->RequestClose();
     auto tray = fx.trays.last.lock();
     form.Form_EndSession();
@@ -336,10 +339,8 @@ TEST(TrayPicture, ANewPictureReachesTheTrayFormThatIsThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PaletteFixture fx;
-    fx.SmileySet({}, "");
     palette::frmMain form(fx.rt);
-    ASSERT_TRUE(form.Form_Initialize());
-    form.ShowStartupWindow();
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(fx, form));
     c.before(form, fx);
     fx.log.calls.clear();
     fx.windows.last->ChangeTrayIcon(kNew);
