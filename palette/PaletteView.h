@@ -32,6 +32,9 @@ class PaletteEvents {
   // The window moved to a screen of another resolution and laid itself out for it: its
   // pictures are to be made again, at its new PictureSide and PictureScale.
   virtual void Form_DpiChanged() = 0;
+  // The picture for the tray (the view's IconHandle) was made again, at the small-icon
+  // size the shell wants since the display's scale changed.
+  virtual void Form_TrayIconChanged() {}
   // The window's timers fired.
   virtual void tmrForm_Tick() = 0;
   virtual void tmrTranslucent_Tick() = 0;

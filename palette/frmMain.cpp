@@ -74,6 +74,8 @@ void frmMain::ShowStartupWindow() {
   if (closeAfterLoad_) {
     closeAfterLoad_ = false;
     Unload();
+    // The tray was not to be had: shown as any start, rather than hidden with no way back.
+    if (!inTray_ && !destroyed_) window_->Show();
   } else {
     window_->Show();
   }
@@ -305,8 +307,16 @@ void frmMain::Form_Unload(bool& cancel) {
     trayIcon->SetIconHandle(window_->IconHandle());
   }
   // Hidden without an icon, the palette could never come back. The form keeps trying
-  // (a shell not up yet at log-on); until it is there, a close leaves the palette as it is.
-  if (!trayIcon->HasIcon()) return;
+  // (a shell not up yet at log-on); until it is there, a close leaves the palette as it
+  // is, with a beep and a line in the label, so that the close box does not seem dead.
+  if (!trayIcon->HasIcon()) {
+    rt_.user32.MessageBeep(platform::mb::IconExclamation);
+    if (m_sCaption != kNoTrayYet) captionBeforeNoTray_ = m_sCaption;
+    SetLabelCaption(kNoTrayYet);
+    return;
+  }
+  // Back from the tray, the label does not tell of a failure long past.
+  if (m_sCaption == kNoTrayYet) SetLabelCaption(captionBeforeNoTray_);
   window_->Hide();
   inTray_ = true;
   const std::u16string name = platform::kProgramName;
@@ -326,6 +336,12 @@ void frmMain::Form_DpiChanged() {
   rows_.Reset(static_cast<int>(smileys_.size()), window_->VisibleRows());
   rows_.ScrollTo(top);
   RemakePictures();
+}
+
+// A tray form made already (in the tray, or still trying to get there) shows the new
+// picture at once; the next close takes it anyway.
+void frmMain::Form_TrayIconChanged() {
+  if (trayIcon) trayIcon->SetIconHandle(window_->IconHandle());
 }
 
 void frmMain::Form_EndSession() {

@@ -39,6 +39,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   void Form_CloseRequest() override;
   void Form_EndSession() override;
   void Form_DpiChanged() override;
+  void Form_TrayIconChanged() override;
   void tmrForm_Tick() override;
   void tmrTranslucent_Tick() override;
   void tbSmiley_ButtonClick(std::int16_t index) override;
@@ -92,6 +93,8 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   static constexpr std::int16_t kOpaque = 255;
   static constexpr std::int16_t kTranslucent = 100;
   static constexpr size_t kLabelMax = 50;
+  // The label's line while a close cannot reach the tray.
+  static constexpr const char16_t* kNoTrayYet = u"Cannot hide: the notification area is not ready";
 
  private:
   bool ReadOption(const std::u16string& key);
@@ -125,6 +128,7 @@ class frmMain : public PaletteEvents, public tray::TrayEvents {
   bool unsavedTold_ = false;     // the box about an option not stored was shown
   bool dpiChangedWhileLoading_ = false;
   bool inTray_ = false;          // hidden, with the tray icon as the way back
+  std::u16string captionBeforeNoTray_;  // the label's text before it said kNoTrayYet
 };
 
 // The toolbar button under (x, y), counted from 1 row by row; 0 or more than the count

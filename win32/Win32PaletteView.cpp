@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/Geometry.h"
 #include "win32/CommonControls.h"
@@ -54,6 +55,40 @@ UniqueIcon LoadProgramIcon(HINSTANCE instance, int id, int size) {
 }
 
 HICON DefaultIcon() { return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)); }
+
+// An icon at the small-icon size the shell wants now: LoadIconMetric's where the common
+// controls have it (Vista on), which follows the display's scale; elsewhere the module's
+// icon at the small-icon metric. A null module names one of the system's icons, loaded
+// only the first way. Null when it does not load.
+UniqueIcon LoadSmallIcon(HINSTANCE instance, int id) {
+  using LoadMetric = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, HICON*);
+  constexpr int kLimSmall = 0;
+  // Asked each time: the common controls may be loaded after the first call.
+  if (const auto load =
+          LibraryEntry<LoadMetric>(GetModuleHandleW(L"comctl32.dll"), "LoadIconMetric")) {
+    HICON icon = nullptr;
+    return UniqueIcon(SUCCEEDED(load(instance, MAKEINTRESOURCEW(id), kLimSmall, &icon)) ? icon
+                                                                                          : nullptr);
+  }
+  return instance ? LoadProgramIcon(instance, id, GetSystemMetrics(SM_CXSMICON)) : UniqueIcon();
+}
+
+// The tray's picture: the one drawn for the tray, else the program's, else the system's
+// default.
+UniqueIcon LoadTrayIcon(HINSTANCE instance) {
+  for (int id : {2, 1})
+    if (UniqueIcon icon = LoadSmallIcon(instance, id)) return icon;
+  return LoadSmallIcon(nullptr, 32512);  // IDI_APPLICATION
+}
+
+// An icon's width in pixels; 0 for none.
+int IconSide(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return 0;
+  const UniqueBitmap mask(info.hbmMask), colour(info.hbmColor);
+  BITMAP bitmap{};
+  return GetObjectW(info.hbmMask, sizeof bitmap, &bitmap) ? bitmap.bmWidth : 0;
+}
 
 RECT PixelRect(const RECT& twips, const Dpi& dpi) {
   return {dpi.PixelsX(twips.left), dpi.PixelsY(twips.top), dpi.PixelsX(twips.right),
@@ -209,10 +244,12 @@ class Win32PaletteView : public palette::PaletteView, public Window {
   void OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
   void OnScroll(WPARAM wParam);
   void OnDpiChanged(int dpi, const RECT& suggested);
+  void RemakeTrayIcon();
   void PlaceClient(POINT at);
   void CreateControls(HINSTANCE instance);
 
   palette::PaletteEvents& events_;
+  HINSTANCE instance_;
   Dpi dpi_ = Dpi::OfScreen();
   bool quitOnDestroy_ = true;
   std::unique_ptr<PaletteOwner> owner_;
@@ -225,7 +262,7 @@ class Win32PaletteView : public palette::PaletteView, public Window {
 };
 
 Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& events)
-    : events_(events) {
+    : events_(events), instance_(instance) {
   owner_ = std::make_unique<PaletteOwner>(instance, events_);
   const int left = dpi_.PixelsX(kClientLeftOnScreen);
   const int top = dpi_.PixelsY(kClientTopOnScreen);
@@ -247,9 +284,7 @@ Win32PaletteView::Win32PaletteView(HINSTANCE instance, palette::PaletteEvents& e
                reinterpret_cast<LPARAM>(bigIcon_ ? bigIcon_.get() : DefaultIcon()));
   SendMessageW(hwnd(), WM_SETICON, ICON_SMALL,
                reinterpret_cast<LPARAM>(smallIcon_ ? smallIcon_.get() : DefaultIcon()));
-  // The tray's picture, preferring the one drawn for the tray.
-  trayIcon_ = LoadProgramIcon(instance, 2, GetSystemMetrics(SM_CXSMICON));
-  if (!trayIcon_) trayIcon_ = LoadProgramIcon(instance, 1, GetSystemMetrics(SM_CXSMICON));
+  trayIcon_ = LoadTrayIcon(instance);
   CreateControls(instance);
   // The toolbar's tooltip window is a top-level window too: taskkill's WM_CLOSE would
   // destroy it and leave the toolbar without tips.
@@ -349,6 +384,16 @@ void Win32PaletteView::OnDpiChanged(int dpi, const RECT& suggested) {
   events_.Form_DpiChanged();
 }
 
+// The display's scale may have changed: a tray picture of another size is made anew and
+// the palette told; at the same size the picture stays, and the shell hears nothing.
+void Win32PaletteView::RemakeTrayIcon() {
+  UniqueIcon icon = LoadTrayIcon(instance_);
+  if (!icon || IconSide(icon.get()) == IconSide(trayIcon_.get())) return;
+  // The old one goes only once the palette has handed the new one on.
+  const UniqueIcon old = std::exchange(trayIcon_, std::move(icon));
+  events_.Form_TrayIconChanged();
+}
+
 Win32PaletteView::~Win32PaletteView() {
   quitOnDestroy_ = false;  // the program is ending already, or a test is tidying up
   // The window first, with its controls, while everything it may call on is still here.
@@ -428,9 +473,14 @@ LRESULT Win32PaletteView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
       OnSchemeChange(message, wParam, lParam);
+      if (message == WM_SETTINGCHANGE) RemakeTrayIcon();
+      return Window::HandleMessage(message, wParam, lParam);
+    case WM_DISPLAYCHANGE:
+      RemakeTrayIcon();
       return Window::HandleMessage(message, wParam, lParam);
     case kWmDpiChanged:
       OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      RemakeTrayIcon();
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "win32/Handles.h"
+#include "win32/SystemLibrary.h"
 #include "win32/Win32Util.h"
 #include "win32/Window.h"
 
@@ -17,7 +18,8 @@ HICON WindowIcon(HINSTANCE instance) {
 
 class Win32TrayWindow : public tray::TrayWindow, public Window {
  public:
-  Win32TrayWindow(HINSTANCE instance, tray::TrayWindowEvents& events);
+  Win32TrayWindow(HINSTANCE instance, const MessageFilterCalls& filter,
+                  tray::TrayWindowEvents& events);
 
   platform::Handle hWnd() const override { return FromHandle(hwnd()); }
   platform::Handle IconHandle() const override { return FromHandle(icon_); }
@@ -45,7 +47,8 @@ class Win32TrayWindow : public tray::TrayWindow, public Window {
   tray::TrayWindowEvents& events_;
 };
 
-Win32TrayWindow::Win32TrayWindow(HINSTANCE instance, tray::TrayWindowEvents& events)
+Win32TrayWindow::Win32TrayWindow(HINSTANCE instance, const MessageFilterCalls& filter,
+                                 tray::TrayWindowEvents& events)
     : icon_(WindowIcon(instance)),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")),
       events_(events) {
@@ -54,6 +57,9 @@ Win32TrayWindow::Win32TrayWindow(HINSTANCE instance, tray::TrayWindowEvents& eve
   const RECT place = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
   Create(0, Win32TrayWindowFactory::kClassName, Win32TrayWindowFactory::kCaption,
          WS_OVERLAPPEDWINDOW, place, nullptr, nullptr, instance);
+  // Run elevated, the program would not hear a restarted shell, which runs with fewer
+  // rights, and its icon would stay lost.
+  if (hwnd() && taskbarCreated_ != 0) AllowMessageFromAnyone(hwnd(), taskbarCreated_, filter);
 }
 
 // The form may release this window inside an event: after raising, touch nothing.
@@ -110,10 +116,29 @@ std::int32_t Win32TrayWindow::TrackPopupMenu(const std::vector<tray::TrayMenuIte
 
 }  // namespace
 
-Win32TrayWindowFactory::Win32TrayWindowFactory(HINSTANCE__* instance) : instance_(instance) {}
+MessageFilterCalls SystemMessageFilterCalls() {
+  const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return {LibraryEntry<decltype(MessageFilterCalls::perWindow)>(user32,
+                                                                "ChangeWindowMessageFilterEx"),
+          LibraryEntry<decltype(MessageFilterCalls::perProcess)>(user32,
+                                                                 "ChangeWindowMessageFilter")};
+}
+
+MessageFilterUsed AllowMessageFromAnyone(HWND hwnd, unsigned message,
+                                         const MessageFilterCalls& calls) {
+  constexpr unsigned long kAllow = 1;  // MSGFLT_ALLOW
+  constexpr unsigned long kAdd = 1;    // MSGFLT_ADD
+  if (calls.perWindow && calls.perWindow(hwnd, message, kAllow, nullptr))
+    return MessageFilterUsed::PerWindow;
+  if (calls.perProcess && calls.perProcess(message, kAdd)) return MessageFilterUsed::PerProcess;
+  return MessageFilterUsed::None;
+}
+
+Win32TrayWindowFactory::Win32TrayWindowFactory(HINSTANCE__* instance, MessageFilterCalls filter)
+    : instance_(instance), filter_(filter) {}
 
 std::unique_ptr<tray::TrayWindow> Win32TrayWindowFactory::Create(tray::TrayWindowEvents& events) {
-  return std::make_unique<Win32TrayWindow>(instance_, events);
+  return std::make_unique<Win32TrayWindow>(instance_, filter_, events);
 }
 
 }  // namespace win32

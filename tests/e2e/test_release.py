@@ -51,7 +51,8 @@ def check_readme(text):
     text = windows_text("README.txt", text)
     key = SETTINGS_KEY.replace("HKCU", "HKEY_CURRENT_USER")
     for told in (key, "Transparency", "AlwaysOnTop", "Configuration.ini", "Windows protected your PC",
-                 "Unblock", '"^"', "shell:startup", "LICENSE.txt", "MIT", "big endian"):
+                 "Unblock", '"^"', "shell:startup", "LICENSE.txt", "MIT", "big endian",
+                 "Focus assist", "Scroll inactive windows"):
         assert told in text, "README.txt does not name %s" % told
 
 

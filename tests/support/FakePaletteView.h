@@ -26,7 +26,7 @@ class FakePaletteView : public palette::PaletteView {
     log_.Add("CreateWindow");
   }
   Handle hWnd() const override { return kHwnd; }
-  Handle IconHandle() const override { return kIcon; }
+  Handle IconHandle() const override { return trayIcon; }
   int PictureSide() const override { return side; }
   double PictureScale() const override { return scale; }
   void SetButtons(const std::vector<palette::SmileyButton>& shown,
@@ -90,9 +90,15 @@ class FakePaletteView : public palette::PaletteView {
     scale = newScale;
     events_.Form_DpiChanged();
   }
+  // The display's scale changed: the tray's picture made again as another icon.
+  void ChangeTrayIcon(Handle icon) {
+    trayIcon = icon;
+    events_.Form_TrayIconChanged();
+  }
 
   static constexpr Handle kHwnd = 0x1000;
   static constexpr Handle kIcon = 0x2000;
+  Handle trayIcon = kIcon;
   int side = 2;  // small pictures keep big sets cheap
   double scale = 1.0;
   float width = 435, height = 420;

@@ -8,6 +8,13 @@
 using fakes::FakeTrayForm;
 using fakes::PaletteFixture;
 
+// A palette of its own, started with an empty set and shown, for a table's case.
+void StartEmpty(PaletteFixture& fx, palette::frmMain& form) {
+  fx.SmileySet({}, "");
+  ASSERT_TRUE(form.Form_Initialize());
+  form.ShowStartupWindow();
+}
+
 class Close : public ::testing::Test, protected PaletteFixture {
  protected:
   void Start(bool onTop = true) {
@@ -69,10 +76,8 @@ TEST_F(Close, RoadsOutOfTheTray) {
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
     PaletteFixture fx;
-    fx.SmileySet({}, "");
     palette::frmMain form(fx.rt);
-    ASSERT_TRUE(form.Form_Initialize());
-    form.ShowStartupWindow();
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(fx, form));
     fx.windows.last->RequestClose();
     auto tray = fx.trays.last.lock();
     // A faded palette comes back opaque.
@@ -178,10 +183,8 @@ TEST_F(Close, SessionEndEndsTheProgramAndRemovesTheIcon) {
   for (bool inTray : {false, true}) {
     SCOPED_TRACE(inTray);
     PaletteFixture fx;
-    fx.SmileySet({}, "");
     palette::frmMain form(fx.rt);
-    ASSERT_TRUE(form.Form_Initialize());
-    form.ShowStartupWindow();
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(fx, form));
     if (inTray) fx.windows.last->RequestClose();
     auto tray = fx.trays.last.lock();
     form.Form_EndSession();
@@ -261,24 +264,96 @@ TEST_F(Close, KeyboardAndCloseRequestsFromTheTrayForm) {
   EXPECT_TRUE(Tray() == nullptr);
 }
 
-// No icon yet (the shell refused it): a close leaves the palette shown, without a word;
-// the next close once the icon is there goes to the tray.
-TEST_F(Close, WithoutAnIconACloseLeavesThePaletteShown) {
+// No icon yet (the shell refused it): a close leaves the palette shown, and each such
+// close beeps and says why in the label, never in a box; the next close once the icon is
+// there goes to the tray, the label back to what it said before.
+TEST_F(Close, WithoutAnIconACloseLeavesThePaletteShownAndSaysSo) {
   Start();
   trays.hasIcon = false;
+  form.SetLabelCaption(u"happy");  // a description pointed at
+  log.calls.clear();
   CloseBox();
   EXPECT_TRUE(W().visible);
   EXPECT_TRUE(log.Matching("Hide").empty());
   EXPECT_TRUE(log.Matching("tray1.ShowBalloonTip").empty());
   EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(log.Matching("MessageBeep"), (std::vector<std::string>{"MessageBeep(48)"}));
+  EXPECT_EQ(W().label, u"Cannot hide: the notification area is not ready");
   CloseBox();
   EXPECT_EQ(trays.made, 1) << "the one form goes on trying";
+  EXPECT_EQ(log.Matching("MessageBeep").size(), 2u) << "every close that stays beeps";
+  EXPECT_EQ(log.Matching("SetLabel").size(), 1u);
   Tray()->hasIcon = true;
   CloseBox();
   EXPECT_FALSE(W().visible);
   EXPECT_EQ(log.Matching("tray1.ShowBalloonTip").size(), 1u);
+  EXPECT_EQ(log.Matching("MessageBeep").size(), 2u);
   form.SysTrayDoubleClick(1);
   EXPECT_TRUE(W().visible);
+  EXPECT_EQ(W().label, u"happy");
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A close while the set loads goes to the tray once it is in; when the tray is not to be
+// had then, the palette shows as at any start, instead of staying hidden with no icon.
+TEST(CloseDuringLoad, WithoutAnIconThePaletteShowsAfterAll) {
+  PaletteFixture fx;
+  fx.SmileySet({"a.gif", "b.gif"}, "1\r\none\r\n\r\n");
+  fx.trays.hasIcon = false;
+  palette::frmMain form(fx.rt);
+  fx.pictures.onLoad = [&] { fx.windows.last->RequestClose(); };
+  ASSERT_TRUE(form.Form_Initialize());
+  EXPECT_FALSE(fx.windows.last->visible);
+  form.ShowStartupWindow();
+  EXPECT_TRUE(fx.windows.last->visible);
+  EXPECT_FALSE(fx.windows.last->destroyed);
+  EXPECT_EQ(fx.log.Matching("MessageBeep").size(), 1u);
+}
+
+// The display's scale changed and the view made the tray's picture again: a tray form
+// that is there (in the tray, or still trying to get there) shows the new one at once,
+// and the next close takes it.
+TEST(TrayPicture, ANewPictureReachesTheTrayFormThatIsThere) {
+  constexpr platform::Handle kNew = 0x3000;
+  struct Case {
+    const char* name;
+    std::function<void(palette::frmMain&, fakes::PaletteFixture&)> before;
+    std::vector<std::string> atChange;
+  } cases[] = {
+      {"shown, never closed", [](auto&, auto&) {}, {}},
+      {"in the tray", [](auto&, auto& fx) { fx.windows.last->RequestClose(); },
+       {"tray1.IconHandle=12288"}},
+      {"the shell refused the icon",
+       [](auto&, auto& fx) {
+         fx.trays.hasIcon = false;
+         fx.windows.last->RequestClose();
+       },
+       {"tray1.IconHandle=12288"}},
+      {"back from the tray",
+       [](auto& f, auto& fx) {
+         fx.windows.last->RequestClose();
+         f.SysTrayDoubleClick(1);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaletteFixture fx;
+    palette::frmMain form(fx.rt);
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(fx, form));
+    c.before(form, fx);
+    fx.log.calls.clear();
+    fx.windows.last->ChangeTrayIcon(kNew);
+    EXPECT_EQ(fx.log.Matching("tray"), c.atChange);
+    // The next close, whatever came before, puts up the new picture.
+    fx.trays.hasIcon = true;
+    if (auto tray = fx.trays.last.lock()) tray->hasIcon = true;
+    fx.windows.last->RequestClose();
+    auto tray = fx.trays.last.lock();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->icon, kNew);
+    EXPECT_FALSE(fx.windows.last->visible);
+  }
 }
 
 // The palette over the real tray form and a recording shell.
@@ -365,4 +440,19 @@ TEST_F(RealTray, ACloseToTheTrayWindowKeepsPaletteAndIcon) {
   EXPECT_FALSE(trayWindows.destroyed);
   for (const fakes::ShellCall& c : shell.calls) EXPECT_NE(c.message, tray::kNimDelete);
   EXPECT_EQ(trayWindows.created, 1);
+}
+
+// In the tray, the new picture reaches the shell as a modify of the icon alone.
+TEST_F(RealTray, ANewPictureModifiesTheIconInTheTray) {
+  Start();
+  W().RequestClose();
+  shell.calls.clear();
+  W().ChangeTrayIcon(0x3000);
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].message, tray::kNimModify);
+  EXPECT_EQ(shell.calls[0].w.uFlags, tray::kNifIcon);
+  EXPECT_EQ(shell.calls[0].w.hIcon, 0x3000u);
+  EXPECT_EQ(shell.calls[0].w.uID, 1u);
+  W().ChangeTrayIcon(0x3000);  // the same picture: nothing to tell the shell
+  EXPECT_EQ(shell.calls.size(), 1u);
 }

@@ -44,6 +44,7 @@ class RecordingEvents : public palette::PaletteEvents {
   void Form_CloseRequest() override { Record("Form_CloseRequest"); }
   void Form_EndSession() override { Record("Form_EndSession"); }
   void Form_DpiChanged() override { Record("Form_DpiChanged"); }
+  void Form_TrayIconChanged() override { Record("Form_TrayIconChanged"); }
   void tmrForm_Tick() override { Record("tmrForm_Tick"); }
   void tmrTranslucent_Tick() override { Record("tmrTranslucent_Tick"); }
   void tbSmiley_ButtonClick(std::int16_t index) override {

@@ -118,6 +118,35 @@ TEST_F(PaletteViewTest, SessionEnd) {
   EXPECT_EQ(events.calls, std::vector<std::string>{"Form_EndSession"});
 }
 
+// The tray's picture comes at the small-icon size the shell wants at the screen's
+// resolution. A change of settings or of the display that leaves that size as it was
+// makes no new picture and tells the palette nothing. Wine reads the resolution once a
+// session, so a size that changes while the palette runs is for the palette's unit tests.
+TEST_F(PaletteViewTest, TheTrayPictureHasTheSmallIconSizeOfTheResolution) {
+  static constexpr struct {
+    int dpi, side;
+  } kSides[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
+  int side = 0;
+  for (const auto& s : kSides)
+    if (s.dpi == dpiX) side = s.side;
+  ASSERT_NE(side, 0) << "no size written down for " << dpiX << " dpi";
+  // Wine's common controls have LoadIconMetric, so that is the load seen here.
+  EXPECT_TRUE(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconMetric"));
+  const HICON icon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(palette->IconHandle()));
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  const win32::UniqueBitmap mask(info.hbmMask), colour(info.hbmColor);
+  BITMAP bitmap{};
+  ASSERT_TRUE(GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap));
+  EXPECT_EQ(bitmap.bmWidth, side);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), side);
+
+  SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  SendMessageW(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  EXPECT_EQ(palette->IconHandle(), reinterpret_cast<std::uintptr_t>(icon));
+  EXPECT_EQ(events.Count("Form_TrayIconChanged"), 0);
+}
+
 struct MouseCase {
   const char* name;
   int target;  // 0 form, 1 toolbar, 2 label

@@ -308,3 +308,85 @@ TEST_F(TrayWine, OwnerReleasesTheFormInsideTheMenuLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The filter calls as the tray window makes them, with the answers each gives.
+struct FilterCalls {
+  BOOL perWindowAnswer = TRUE, perProcessAnswer = TRUE;
+  std::vector<std::string> made;
+};
+FilterCalls* gFilter = nullptr;
+
+BOOL WINAPI RecordPerWindow(HWND hwnd, UINT message, DWORD action, void* status) {
+  gFilter->made.push_back("perWindow " + std::to_string(hwnd == TrayHwnd()) + " " +
+                          std::to_string(message == RegisterWindowMessageW(L"TaskbarCreated")) +
+                          " " + std::to_string(action) + " " + std::to_string(status == nullptr));
+  return gFilter->perWindowAnswer;
+}
+BOOL WINAPI RecordPerProcess(UINT message, DWORD flag) {
+  gFilter->made.push_back("perProcess " +
+                          std::to_string(message == RegisterWindowMessageW(L"TaskbarCreated")) +
+                          " " + std::to_string(flag));
+  return gFilter->perProcessAnswer;
+}
+
+// Run elevated, the program's windows hear a registered message from the shell only once
+// let through. Wine has no such filter (no UIPI, and both calls are there and succeed):
+// what it shows is which call the window makes on each system, and that the shell's
+// broadcast still reaches the form. Whether the filter then lets it pass only Windows
+// can show.
+TEST(TrayWineFilter, TheTaskbarsMessageIsLetThroughWithTheNewestCall) {
+  struct Case {
+    const char* system;
+    bool perWindow, perProcess;
+    BOOL perWindowAnswer;
+    std::vector<std::string> made;
+  } cases[] = {
+      {"Windows 7 on: this window only, allowed", true, true, TRUE, {"perWindow 1 1 1 1"}},
+      {"Windows 7 on, refused: the whole process", true, true, FALSE,
+       {"perWindow 1 1 1 1", "perProcess 1 1"}},
+      {"Vista: the whole process, added", false, true, TRUE, {"perProcess 1 1"}},
+      {"XP: nothing to let through", false, false, TRUE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    FilterCalls filter;
+    filter.perWindowAnswer = c.perWindowAnswer;
+    gFilter = &filter;
+    RecordingShell shell;
+    win32::Win32TrayWindowFactory windows(
+        GetModuleHandleW(nullptr),
+        {c.perWindow ? RecordPerWindow : nullptr, c.perProcess ? RecordPerProcess : nullptr});
+    fakes::FakeAppInfo appInfo;
+    win32::Win32AnsiCodec codec;
+    tray::SysTrayFactory factory{shell, windows, appInfo, codec};
+    Owner owner;
+    std::shared_ptr<tray::TrayForm> form = factory.Create(owner);
+    form->AddMenuItem(u"&Show", u"show", true);
+    EXPECT_EQ(filter.made, c.made);
+    // The shell restarted: its broadcast reaches the window, which adds the icon again.
+    shell.calls.clear();
+    SendNotifyMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    Pump();
+    ASSERT_FALSE(shell.calls.empty());
+    EXPECT_EQ(shell.calls[0].message, static_cast<UINT>(NIM_ADD));
+    form.reset();
+    Pump();
+    gFilter = nullptr;
+  }
+}
+
+// The real system's calls: Wine has both, and takes the newer.
+TEST(TrayWineFilter, TheSystemsOwnCallsAreFoundAtRunTime) {
+  const win32::MessageFilterCalls calls = win32::SystemMessageFilterCalls();
+  EXPECT_NE(calls.perWindow, nullptr);
+  EXPECT_NE(calls.perProcess, nullptr);
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hwnd);
+  EXPECT_EQ(win32::AllowMessageFromAnyone(hwnd, RegisterWindowMessageW(L"TaskbarCreated"), calls),
+            win32::MessageFilterUsed::PerWindow);
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
