@@ -13,9 +13,9 @@ import contextlib
 import os
 import re
 import subprocess
-import time
 
 import harness
+import waits
 from test_dpi import crop, drawn_box, log_pixels
 from test_keys import CREDIT_TYPED, ini_records, ready
 from test_scroll import scroll_bar, use_set
@@ -85,15 +85,22 @@ def pixel(path, x, y):
     return next(iter(histogram(path, [x, y, x + 1, y + 1])))
 
 
+def layout(s):
+    """For waits.settled: the window, its label and its first button, which show ink once
+    painted."""
+    w = s.window()
+    label_rect = next(c["rect"] for c in s.children() if c["class"] == "GrinletLabel")
+    bar = s.toolbar()
+    return w["rect"], [label_rect, bar["buttons"][0]["rect"]], (w, label_rect, bar)
+
+
 def look(s, label):
     """Starts the palette and measures it: the label's ink and background, the colour of
     the bare window below the toolbar, and the first picture's middle pixel."""
     s.move(*PARK)
     proc = s.start_grinlet()
-    time.sleep(0.5)  # the last paint
-    w = s.window()
-    label_rect = next(c["rect"] for c in s.children() if c["class"] == "GrinletLabel")
-    first = s.toolbar()["buttons"][0]["rect"]
+    w, label_rect, bar = waits.settled(lambda: layout(s))
+    first = bar["buttons"][0]["rect"]
     shot = s.screenshot(label)
     ink, background = text_and_background(shot, label_rect)
     found = {
@@ -187,10 +194,7 @@ def measure(s, label):
     """Window rect, client size, button size, the first picture's drawn size and the
     label's text height, with a screenshot of the palette."""
     s.move(*PARK)
-    time.sleep(0.5)  # the last paint
-    w = s.window()
-    bar = s.toolbar()
-    label_rect = next(c["rect"] for c in s.children() if c["class"] == "GrinletLabel")
+    w, label_rect, bar = waits.settled(lambda: layout(s))
     shot = s.screenshot(label)
     os.makedirs(harness.ARTIFACTS, exist_ok=True)
     crop(shot, w["rect"], os.path.join(harness.ARTIFACTS, "a11y-%s.png" % label))

@@ -9,9 +9,9 @@ always deleted afterwards."""
 import contextlib
 import os
 import subprocess
-import time
 
 import harness
+import waits
 from harness import DPI_KEY
 from test_hostile import check_deep_folder_box
 from test_keys import ansi_code_page, ready, type_each, write_set
@@ -82,7 +82,7 @@ def test_palette_at_each_dpi(s):
             per_row = sum(1 for bt in bar["buttons"] if bt["rect"][1] == rows[0])
             if per_row != PER_ROW:
                 wrong.append("%d dpi: %d buttons in the first row" % (dpi, per_row))
-            time.sleep(0.5)  # the toolbar's last paint
+            waits.steady_paint(w["rect"], [bt["rect"] for bt in bar["buttons"]])
             shot = s.screenshot("dpi-%d-screen" % dpi)
             os.makedirs(harness.ARTIFACTS, exist_ok=True)
             crop(shot, w["rect"], os.path.join(harness.ARTIFACTS, "dpi-%d.png" % dpi))

@@ -5,6 +5,7 @@ import os
 import subprocess
 
 import harness
+import waits
 from harness import gif
 
 SIDE = 22
@@ -14,6 +15,7 @@ FACES = {  # the first three pictures, by what their first frame is, and their f
     "02_dot.gif": (50, 170, 70),
     "03_patch.gif": (60, 90, 210),
 }
+PARK = (1000, 10)  # no button hot under the mouse
 
 
 def face_rows():
@@ -64,10 +66,13 @@ def test_animations_show_their_face(s):
     for name, colour in FACES.items():
         with open(os.path.join(s.smileys, name), "wb") as f:
             f.write(animation(name[3:-4], colour))
+    s.move(*PARK)
     s.start_grinlet()
     w = s.window()
     bar = s.toolbar()
     assert bar["count"] == len(s.pictures()) == 34, bar["count"]
+    # Painted once the shipped pictures after the faces show; the faces are what is checked.
+    waits.steady_paint(w["rect"], [b["rect"] for b in bar["buttons"][len(FACES):]])
     shot = s.screenshot("faces")
     l, t, r, b = w["rect"]
     subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (r - l, b - t, l, t), "+repage",

@@ -14,8 +14,6 @@ ROFL = "rolling on the floor laughing until the tears come out"
 PARK = (900, 150)
 MENU_ITEMS = ("Transparency", "Always On Top", "Exit")
 SEPARATOR_H = 9
-# Long enough for a mouse move to have changed the label, were it going to.
-SETTLE = 0.5
 
 
 def label(s):
@@ -80,13 +78,11 @@ def choose(s, menu, name):
     s.wait_no_menu()
 
 
-def no_menu_for(s, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if any(m["found"] for m in harness.probe("menu")):
-            return False
-        time.sleep(0.1)
-    return True
+def handled(s):
+    """Returns once the palette has handled the input sent to it so far: its timer's
+    messages come only when no input waits, and the second tick taken shows the first,
+    and what came before it, done."""
+    s.ticks(2)
 
 
 def test_hover(s):
@@ -106,7 +102,7 @@ def test_hover(s):
     for (x, y), expected, why in cases:
         s.move(ox + x, oy + y)
         if "unchanged" in why:
-            time.sleep(SETTLE)  # long enough for the move to have changed it
+            handled(s)
             assert label(s) == expected, "%s: label %r, expected %r" % (why, label(s), expected)
             continue
         try:
@@ -115,7 +111,7 @@ def test_hover(s):
             raise AssertionError("%s: label %r, expected %r" % (why, label(s), expected))
     # The label keeps what it shows once the mouse leaves the toolbar.
     s.move(*bare_point(s))
-    time.sleep(SETTLE)
+    handled(s)
     assert label(s) == "worried", label(s)
 
     # The toolbar's own tooltip shows the long description whole.
@@ -174,7 +170,10 @@ def test_where_the_menu_opens(s):
                 s.screenshot("menu")
             s.key("Escape")
             s.wait_no_menu()
-        elif not no_menu_for(s, 1.2):
+        else:
+            handled(s)
+            if not any(m["found"] for m in harness.probe("menu")):
+                continue
             wrong.append("button %d on the %s opened the menu" % (button, where))
             s.key("Escape")
             s.wait_no_menu()

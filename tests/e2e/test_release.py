@@ -8,7 +8,6 @@ import os
 import shutil
 import struct
 import subprocess
-import time
 import zipfile
 import zlib
 
@@ -287,11 +286,18 @@ def test_read_only_options(s):
         harness.wait_for(lambda: not any(b["found"] for b in harness.probe("msgbox", harness.APP_TITLE)),
                          what="the box to close")
         assert not s.window()["topmost"], "the choice holds for the run"
-        # Once a run: the next toggles hold and say nothing.
-        choose(s, open_menu(s, *label_end(s)), "Always On Top")
+        # Once a run: the next toggles hold and say nothing. Always On Top last: the
+        # palette goes back on top only after that option's save, and a box from either
+        # save would have opened before.
+        boxes = lambda: [b["text"] for b in harness.probe("msgbox", harness.APP_TITLE) if b["found"]]
         choose(s, open_menu(s, *label_end(s)), "Transparency")
-        time.sleep(1)
-        assert not [b for b in harness.probe("msgbox", harness.APP_TITLE) if b["found"]]
+        try:
+            menu = open_menu(s, *label_end(s))
+        except harness.Timeout:
+            raise AssertionError("no menu after the first toggle; boxes: %s" % boxes())
+        choose(s, menu, "Always On Top")
+        harness.wait_for(lambda: boxes() or s.window()["topmost"], what="the palette back on top")
+        assert not boxes(), boxes()
         assert s.window()["topmost"]
         assert s.reg_query("AlwaysOnTop") == "True" and s.reg_query("Transparency") is None
         s.stop_grinlet(proc)

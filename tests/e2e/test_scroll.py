@@ -71,14 +71,27 @@ def drag_thumb_to_bottom(s, bar, top, max_top):
     harness.xdotool("mouseup", 1)
 
 
+# Each set scrolled to its end, as the user sees it: the last eight rows of 11 shown, the
+# last row short.
+THE_END = {  # pictures: (the top row, from 0; buttons shown; the smiley of the first)
+    150: (6, 84, 67),
+    32767: (2971, 86, 32682),
+}
+# The credit line in the label, cut at its 50th character.
+CREDIT_LABEL = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane"
+
+
 def check_the_end(s, target, n, typed):
-    """With the last rows shown: the last smiley and the credit button hover and click."""
-    shown = n - (((n + 10) // 11) - 8) * 11
+    """With the last rows shown: the first button, the last smiley and the credit button
+    hover, and the last two click."""
+    _, shown, first = THE_END[n]
     try:
         bar = harness.wait_for(lambda: (lambda b: b if b["count"] == shown else None)(s.toolbar()),
                                what="the last rows")
     except harness.Timeout:
         raise AssertionError("the toolbar holds %d buttons, expected %d" % (s.toolbar()["count"], shown))
+    s.move(*centre(bar["buttons"][0]["rect"]))
+    wait_label(s, "smiley number %d" % first)
     last_smiley, credit = bar["buttons"][-2]["rect"], bar["buttons"][-1]["rect"]
     s.move(*centre(last_smiley))
     wait_label(s, "smiley number %d" % (n - 1))
@@ -86,7 +99,7 @@ def check_the_end(s, target, n, typed):
     typed += ":s%05d:" % (n - 1)
     target.wait_text(typed)
     s.move(*centre(credit))
-    wait_label(s, "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"[:50])
+    wait_label(s, CREDIT_LABEL)
     activations, keys = len(target.activations()), len(target.keys())
     s.click_rect(credit)
     typed += CREDIT_TYPED
@@ -126,12 +139,12 @@ def test_150_scroll_by_wheel_and_thumb(s):
     wait_label(s, "smiley number 1")
     # A notch down: three rows, and the label names what now lies under the resting pointer.
     harness.xdotool("click", 5)
-    wait_label(s, "smiley number %d" % (WHEEL_LINES * 11 + 1))
+    wait_label(s, "smiley number 34")
     s.click_rect(first)
-    typed = ":s%05d:" % (WHEEL_LINES * 11 + 1)
+    typed = ":s00034:"
     target.wait_text(typed)
     s.screenshot("scroll-150-wheel")
-    drag_thumb_to_bottom(s, scroll_bar(s), WHEEL_LINES, 6)
+    drag_thumb_to_bottom(s, scroll_bar(s), WHEEL_LINES, THE_END[n][0])
     typed = check_the_end(s, target, n, typed)
     s.screenshot("scroll-150-bottom")
     # And back up by the wheel, to the first row.
@@ -144,7 +157,7 @@ def test_32767_reach_the_last_row_by_the_thumb(s):
     n = 32767
     use_set(s, n)
     _, target = start(s, timeout=180)
-    drag_thumb_to_bottom(s, scroll_bar(s), 0, (n + 10) // 11 - 8)
+    drag_thumb_to_bottom(s, scroll_bar(s), 0, THE_END[n][0])
     check_the_end(s, target, n, "")
     s.screenshot("scroll-32767-bottom")
 

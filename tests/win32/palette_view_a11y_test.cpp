@@ -1,13 +1,11 @@
 // The palette for everyone: colours that follow the scheme, and what a screen reader reads.
 #include <oleacc.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Contrast.h"
-#include "platform/Geometry.h"
 #include "tests/win32/palette_view_fixture.h"
 #include "win32/Handles.h"
 
@@ -93,24 +91,45 @@ TEST_F(PaletteSchemeTest, LabelFollowsTheColoursWhileRunning) {
   EXPECT_EQ(GetPixel(dc.get(), 2, labelRect.top - 2), RGB(0, 0, 0));
 }
 
+struct SysFreeStringFree {
+  void operator()(BSTR s) const { ::SysFreeString(s); }
+};
+// A string the object hands out, freed even when an assertion leaves the test early.
+using UniqueBstr = win32::Unique<BSTR, SysFreeStringFree>;
+
+std::wstring Text(const UniqueBstr& s) { return std::wstring(s.get(), SysStringLen(s.get())); }
+
+// A VARIANT the object fills, cleared whatever it came to hold.
+struct Variant {
+  Variant() { VariantInit(&v); }
+  ~Variant() { VariantClear(&v); }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+  // For a call that fills it: clears what it held first.
+  VARIANT* put() {
+    VariantClear(&v);
+    return &v;
+  }
+  VARIANT v;
+};
+
 // The toolbar's accessible object, as a screen reader gets it.
 class PaletteAccessibleTest : public PaletteViewTest {
  protected:
   void SetUp() override {
     PaletteViewTest::SetUp();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    apartment = win32::ComApartment(::CoInitializeEx, ::CoUninitialize, COINIT_APARTMENTTHREADED);
     events.names = {u"Big grin", u"Wink & nod", u"Grinlet 2.0 designed by someone"};
     SetButtons(3);
     palette->Show();
     Pump(50);
-    ASSERT_EQ(AccessibleObjectFromWindow(toolbar, OBJID_CLIENT, IID_IAccessible,
-                                         reinterpret_cast<void**>(&acc)),
+    ASSERT_EQ(AccessibleObjectFromWindow(toolbar, OBJID_CLIENT, IID_IAccessible, acc.put_void()),
               S_OK);
   }
   void TearDown() override {
-    if (acc) acc->Release();
+    acc.reset();
     PaletteViewTest::TearDown();
-    CoUninitialize();
+    apartment = {};
   }
   static VARIANT Id(long child) {
     VARIANT v;
@@ -119,18 +138,16 @@ class PaletteAccessibleTest : public PaletteViewTest {
     return v;
   }
   std::wstring Name(long child) {
-    BSTR s = nullptr;
-    if (acc->get_accName(Id(child), &s) != S_OK) return L"(none)";
-    std::wstring out(s, SysStringLen(s));
-    SysFreeString(s);
-    return out;
+    UniqueBstr s;
+    if (acc->get_accName(Id(child), s.put()) != S_OK) return L"(none)";
+    return Text(s);
   }
   long Role(long child) {
-    VARIANT v;
-    VariantInit(&v);
-    return acc->get_accRole(Id(child), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
+    Variant role;
+    return acc->get_accRole(Id(child), role.put()) == S_OK && role.v.vt == VT_I4 ? role.v.lVal : -1;
   }
-  IAccessible* acc = nullptr;
+  win32::ComApartment apartment;
+  win32::ComPtr<IAccessible> acc;
 };
 
 TEST_F(PaletteAccessibleTest, SmileysArePushButtonsNamedByTheirDescriptions) {
@@ -138,18 +155,16 @@ TEST_F(PaletteAccessibleTest, SmileysArePushButtonsNamedByTheirDescriptions) {
   ASSERT_EQ(acc->get_accChildCount(&count), S_OK);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(Role(CHILDID_SELF), ROLE_SYSTEM_TOOLBAR);
-  IDispatch* parent = nullptr;
-  EXPECT_EQ(acc->get_accParent(&parent), S_OK) << "the standard object knows the window";
-  if (parent) parent->Release();
+  win32::ComPtr<IDispatch> parent;
+  EXPECT_EQ(acc->get_accParent(parent.put()), S_OK) << "the standard object knows the window";
   const wchar_t* names[] = {L"Big grin", L"Wink & nod", L"Grinlet 2.0 designed by someone"};
   for (long k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(Name(k), names[k - 1]);
     EXPECT_EQ(Role(k), ROLE_SYSTEM_PUSHBUTTON);
-    BSTR action = nullptr;
-    ASSERT_EQ(acc->get_accDefaultAction(Id(k), &action), S_OK);
-    EXPECT_EQ(std::wstring(action), L"Press");
-    SysFreeString(action);
+    UniqueBstr action;
+    ASSERT_EQ(acc->get_accDefaultAction(Id(k), action.put()), S_OK);
+    EXPECT_EQ(Text(action), L"Press");
     RECT expected = ButtonRect(static_cast<int>(k));
     MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&expected), 2);
     long l = 0, t = 0, w = 0, h = 0;
@@ -159,16 +174,15 @@ TEST_F(PaletteAccessibleTest, SmileysArePushButtonsNamedByTheirDescriptions) {
     EXPECT_EQ(l + w, expected.right);
     EXPECT_EQ(t + h, expected.bottom);
     // The middle of its rectangle is the button, for a reader that follows the mouse.
-    VARIANT hit;
-    VariantInit(&hit);
-    ASSERT_EQ(acc->accHitTest(l + w / 2, t + h / 2, &hit), S_OK);
-    EXPECT_EQ(hit.vt, VT_I4);
-    EXPECT_EQ(hit.lVal, k);
+    Variant hit;
+    ASSERT_EQ(acc->accHitTest(l + w / 2, t + h / 2, hit.put()), S_OK);
+    EXPECT_EQ(hit.v.vt, VT_I4);
+    EXPECT_EQ(hit.v.lVal, k);
   }
   // Past the last smiley there is no child.
-  BSTR none = nullptr;
-  EXPECT_EQ(acc->get_accName(Id(4), &none), E_INVALIDARG);
-  EXPECT_EQ(acc->get_accName(Id(-1), &none), E_INVALIDARG);
+  UniqueBstr none;
+  EXPECT_EQ(acc->get_accName(Id(4), none.put()), E_INVALIDARG);
+  EXPECT_EQ(acc->get_accName(Id(-1), none.put()), E_INVALIDARG);
   EXPECT_FALSE(none);
 }
 
@@ -184,12 +198,11 @@ TEST_F(PaletteAccessibleTest, NamesAreReadFromThePalettesDataAsItIsNow) {
   EXPECT_EQ(Name(32767), L"more");
   long l, t, w, h;
   EXPECT_EQ(acc->accLocation(&l, &t, &w, &h, Id(32767)), S_FALSE);
-  VARIANT state;
-  VariantInit(&state);
-  ASSERT_EQ(acc->get_accState(Id(32767), &state), S_OK);
-  EXPECT_EQ(state.lVal & STATE_SYSTEM_OFFSCREEN, STATE_SYSTEM_OFFSCREEN);
-  ASSERT_EQ(acc->get_accState(Id(1), &state), S_OK);
-  EXPECT_EQ(state.lVal & STATE_SYSTEM_OFFSCREEN, 0);
+  Variant state;
+  ASSERT_EQ(acc->get_accState(Id(32767), state.put()), S_OK);
+  EXPECT_EQ(state.v.lVal & STATE_SYSTEM_OFFSCREEN, STATE_SYSTEM_OFFSCREEN);
+  ASSERT_EQ(acc->get_accState(Id(1), state.put()), S_OK);
+  EXPECT_EQ(state.v.lVal & STATE_SYSTEM_OFFSCREEN, 0);
 }
 
 TEST_F(PaletteAccessibleTest, PressClicksTheSmileyOnceTheCallHasReturned) {
@@ -214,10 +227,9 @@ TEST_F(PaletteAccessibleTest, InAScrolledPositionTheSmileysShownHaveTheButtons) 
     ASSERT_EQ(acc->accLocation(&l, &t, &w, &h, Id(k)), S_OK);
     EXPECT_EQ(l, expected.left);
     EXPECT_EQ(t, expected.top);
-    VARIANT hit;
-    VariantInit(&hit);
-    ASSERT_EQ(acc->accHitTest(l + w / 2, t + h / 2, &hit), S_OK);
-    EXPECT_EQ(hit.lVal, k);
+    Variant hit;
+    ASSERT_EQ(acc->accHitTest(l + w / 2, t + h / 2, hit.put()), S_OK);
+    EXPECT_EQ(hit.v.lVal, k);
   }
   long l, t, w, h;
   EXPECT_EQ(acc->accLocation(&l, &t, &w, &h, Id(1)), S_FALSE);
@@ -244,12 +256,11 @@ TEST_F(PaletteAccessibleTest, MovesAlongTheSmileys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.direction) + " from " + std::to_string(c.from));
-    VARIANT end;
-    VariantInit(&end);
-    EXPECT_EQ(acc->accNavigate(c.direction, Id(c.from), &end), c.hr);
-    EXPECT_EQ(end.vt, c.hr == S_OK ? VT_I4 : VT_EMPTY);
+    Variant end;
+    EXPECT_EQ(acc->accNavigate(c.direction, Id(c.from), end.put()), c.hr);
+    EXPECT_EQ(end.v.vt, c.hr == S_OK ? VT_I4 : VT_EMPTY);
     if (c.hr == S_OK) {
-      EXPECT_EQ(end.lVal, c.to);
+      EXPECT_EQ(end.v.lVal, c.to);
     }
   }
 }
@@ -258,8 +269,8 @@ TEST_F(PaletteAccessibleTest, OutlivesThePaletteWithoutReachingIt) {
   palette.reset();
   long count = 0;
   EXPECT_EQ(acc->get_accChildCount(&count), RPC_E_DISCONNECTED);
-  BSTR name = nullptr;
-  EXPECT_EQ(acc->get_accName(Id(1), &name), RPC_E_DISCONNECTED);
+  UniqueBstr name;
+  EXPECT_EQ(acc->get_accName(Id(1), name.put()), RPC_E_DISCONNECTED);
   EXPECT_EQ(acc->accDoDefaultAction(Id(1)), RPC_E_DISCONNECTED);
   Pump(50);
   EXPECT_EQ(events.Count("SmileyPress"), 0);
@@ -269,8 +280,8 @@ TEST_F(PaletteAccessibleTest, OutlivesThePaletteWithoutReachingIt) {
 class PaletteDpiTest : public PaletteViewTest {
  protected:
   struct Look {
-    RECT window;
-    SIZE client, toolbar, button, label;
+    RECT window, label;  // the label in the client area
+    SIZE client, toolbar, button;
     int picture, text;
     float buttonWidth;
   };
@@ -281,7 +292,8 @@ class PaletteDpiTest : public PaletteViewTest {
     l.toolbar = ClientSize(toolbar);
     const RECT b = ButtonRect(1);
     l.button = {b.right - b.left, b.bottom - b.top};
-    l.label = ClientSize(label);
+    GetWindowRect(label, &l.label);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&l.label), 2);
     int cx = 0, cy = 0;
     ImageList_GetIconSize(ImageList(), &cx, &cy);
     l.picture = cx;
@@ -312,18 +324,20 @@ TEST_F(PaletteDpiTest, LaysItselfOutAsIfStartedThereAndBackExactlyAsBefore) {
   const Look before = Measure();
   EXPECT_EQ(before.picture, 22);
 
+  // As a palette started at 144 dpi.
+  const DpiRow& at144 = *DpiRowFor(144);
   MoveTo(144, {100, 50});
   const Look there = Measure();
   EXPECT_EQ(there.window.left, 100);
   EXPECT_EQ(there.window.top, 50);
-  EXPECT_EQ(there.client.cx, MulDiv(4785, 144, 1440));
-  EXPECT_EQ(there.client.cy, MulDiv(3855, 144, 1440));
-  EXPECT_EQ(there.toolbar.cx, there.client.cx);
-  EXPECT_EQ(there.button.cx, std::min<LONG>(MulDiv(435, 144, 1440), there.client.cx / 11));
-  EXPECT_EQ(there.button.cy, MulDiv(420, 144, 1440));
-  EXPECT_EQ(there.label.cx, MulDiv(4335, 144, 1440));
-  EXPECT_EQ(there.picture, platform::PictureSide(144));
-  EXPECT_FLOAT_EQ(there.buttonWidth, there.button.cx * 1440.0f / 144);
+  EXPECT_EQ(there.client.cx, at144.client.cx);
+  EXPECT_EQ(there.client.cy, at144.client.cy);
+  EXPECT_EQ(there.toolbar.cx, at144.client.cx);
+  EXPECT_EQ(there.button.cx, at144.button.cx);
+  EXPECT_EQ(there.button.cy, at144.button.cy);
+  EXPECT_TRUE(EqualRect(&there.label, &at144.label));
+  EXPECT_EQ(there.picture, at144.picture);
+  EXPECT_FLOAT_EQ(there.buttonWidth, 430.0f) << "43 pixels in twips at 144 dpi";
   EXPECT_DOUBLE_EQ(palette->PictureScale(), 1.5);
   EXPECT_EQ(ImageList_GetImageCount(ImageList()), 0) << "the palette makes the pictures again";
   EXPECT_EQ(events.Count("Form_DpiChanged"), 1);
@@ -342,7 +356,7 @@ TEST_F(PaletteDpiTest, LaysItselfOutAsIfStartedThereAndBackExactlyAsBefore) {
   EXPECT_EQ(back.toolbar.cy, before.toolbar.cy);
   EXPECT_EQ(back.button.cx, before.button.cx);
   EXPECT_EQ(back.button.cy, before.button.cy);
-  EXPECT_EQ(back.label.cx, before.label.cx);
+  EXPECT_TRUE(EqualRect(&back.label, &before.label));
   EXPECT_EQ(back.picture, before.picture);
   EXPECT_EQ(back.text, before.text);
   EXPECT_FLOAT_EQ(back.buttonWidth, before.buttonWidth);

@@ -163,7 +163,8 @@ inline std::vector<palette::SmileyButton> Buttons(int n) {
 // The palette's sizes in pixels at each resolution the tests run at, as the product
 // shows them (checked by hand on screenshots): the client area, the label's place in
 // it, a button, the client origin where the screen has room for the designed place, and
-// a button's width while the scroll bar stands beside the rows.
+// a button's width while the scroll bar stands beside the rows, and the side of the
+// pictures made for the buttons.
 struct DpiRow {
   int dpi;
   SIZE client;
@@ -171,14 +172,15 @@ struct DpiRow {
   SIZE button;
   POINT origin;
   int beside_bar;
+  int picture;
 };
 inline const DpiRow* DpiRowFor(int dpi) {
   static const DpiRow rows[] = {
-      {96, {319, 257}, {14, 232, 303, 249}, {29, 28}, {403, 289}, 27},
-      {120, {399, 321}, {18, 290, 379, 311}, {36, 35}, {504, 361}, 34},
+      {96, {319, 257}, {14, 232, 303, 249}, {29, 28}, {403, 289}, 27, 22},
+      {120, {399, 321}, {18, 290, 379, 311}, {36, 35}, {504, 361}, 34, 28},
       // A button of 44 would push the 11th off the row.
-      {144, {479, 386}, {21, 348, 455, 374}, {43, 42}, {605, 434}, 41},
-      {192, {638, 514}, {28, 464, 606, 498}, {58, 56}, {806, 578}, 54},
+      {144, {479, 386}, {21, 348, 455, 374}, {43, 42}, {605, 434}, 41, 33},
+      {192, {638, 514}, {28, 464, 606, 498}, {58, 56}, {806, 578}, 54, 44},
   };
   for (const DpiRow& row : rows)
     if (row.dpi == dpi) return &row;

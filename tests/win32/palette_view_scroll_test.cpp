@@ -11,6 +11,31 @@ HWND ScrollBar(HWND palette) { return FindWindowExW(palette, nullptr, L"SCROLLBA
 // Shown, as far as it goes: the palette itself stays hidden here.
 bool Shown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+LRESULT CALLBACK MarkerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP) SetWindowLongPtrW(w, GWLP_USERDATA, 1);
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+// Dispatches messages until one posted now has come: a thread's posted messages come in
+// the order they were posted, so every one posted before it has been handled by then.
+void PumpPostedSoFar() {
+  static const wchar_t kClass[] = L"GrinletTestMarker";
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = MarkerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  const win32::UniqueWindow marker(CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                   nullptr, GetModuleHandleW(nullptr), nullptr));
+  ASSERT_TRUE(marker);
+  ASSERT_TRUE(PostMessageW(marker.get(), WM_APP, 0, 0));
+  Pump(5000, [&] { return GetWindowLongPtrW(marker.get(), GWLP_USERDATA) == 1; });
+  ASSERT_EQ(GetWindowLongPtrW(marker.get(), GWLP_USERDATA), 1) << "the marker never came";
+}
+
 RECT ChildRect(HWND parent, HWND child) {
   RECT rc;
   GetWindowRect(child, &rc);
@@ -131,7 +156,9 @@ TEST_F(PaletteViewTest, APointerRestingOnAButtonIsLookedUpAgainAfterTheButtonsCh
   Pump(300);
   events.calls.clear();
   SetButtons(3);
-  Pump(200);
+  // The look-up again is a message the toolbar posts itself: once it is done, a move
+  // made up would have been told.
+  PumpPostedSoFar();
   EXPECT_EQ(events.Count("tbSmiley_MouseMove"), 0);
 }
 
