@@ -19,7 +19,7 @@ from harness import APP_TITLE, PALETTE_TITLE, VENDOR_KEY
 from test_fade import label
 from test_menu import centre, check_marks, label_end, open_menu
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED
 TRAY_FORM_TITLE = "Sys Tray Interface"
 SLOW = 60   # bound for the loads of large inputs
 PARK = (900, 150)  # clear of the palette, the target and the boxes

@@ -11,7 +11,7 @@ import time
 import harness
 from harness import TARGET_TITLE
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED
 OTHER_TITLE = "Grinlet Other"
 OTHER_RECT = [20, 300, 320, 500]  # below the chat window, clear of the palette
 
