@@ -463,6 +463,11 @@ def in_tray(s):
     return w and not w["visible"] and s.tray()["count"] == 1
 
 
+def still_loading(s):
+    """The set is still being read: the box that ends the reading has not come."""
+    return not any(b["found"] for b in harness.probe("msgbox", APP_TITLE))
+
+
 def test_events_while_loading(s):
     # The palette shows its first rows at once and reads the rest behind them: a picture
     # that cannot be read near the end shows when the reading is done, in the box.
@@ -474,7 +479,9 @@ def test_events_while_loading(s):
     proc = s.start(s.exe)
     s.wait_window(timeout=SLOW)
     # While the rest reads: a second start is turned away, the label follows the pointer,
-    # a click types, a close hides the palette in the tray at once.
+    # a click types, a close hides the palette in the tray at once. Each has been done
+    # while no box has come: the reading was still going on.
+    assert still_loading(s), "the set was read before anything could be done meanwhile"
     second = s.start(s.exe, name="second grinlet")
     box = s.msgbox(APP_TITLE)
     assert box["text"] == "An Instance of Grinlet 2.0 is already running.", box["text"]
@@ -482,14 +489,18 @@ def test_events_while_loading(s):
     s.press(box, "OK")
     assert second.wait() == 0
     assert proc.alive()
+    assert still_loading(s), "the reading ended before the second start was turned away"
     bar = s.toolbar()
     assert bar["count"] == 88, "the rows that fit, %d" % bar["count"]
     s.move(*centre(bar["buttons"][1]["rect"]))
     harness.wait_for(lambda: label(s) == "smiley 2", what="the label")
+    assert still_loading(s), "the reading ended before the label followed the pointer"
     s.click_rect(bar["buttons"][0]["rect"])
     target.wait_text("c1")
+    assert still_loading(s), "the reading ended before the click typed"
     s.close()
     harness.wait_for(lambda: in_tray(s), what="the palette in the tray")
+    assert still_loading(s), "the reading ended before the close hid the palette"
 
     # The reading ends with the box that names the broken picture; the palette stays.
     box = s.msgbox(APP_TITLE, timeout=SLOW)
@@ -518,7 +529,7 @@ def test_shell_loses_the_icon(s):
     proc = s.start_grinlet()
     # Shown, not in the tray: the shell's news adds no icon.
     assert harness.probe("broadcast", "TaskbarCreated")[0]["ok"]
-    time.sleep(1)
+    s.ticks(2)  # the news, sent before these ticks, has been handled
     assert s.tray()["count"] == 0 and s.window()["visible"]
 
     s.close()
@@ -530,7 +541,7 @@ def test_shell_loses_the_icon(s):
     harness.wait_for(lambda: s.tray()["count"] == 1, what="the icon back")
     # Told again with the icon in place: still one.
     harness.probe("broadcast", "TaskbarCreated")
-    time.sleep(1)
+    s.ticks(2)
     assert s.tray()["count"] == 1
     s.screenshot("icon-back")
 
