@@ -46,6 +46,23 @@ class TaggedLoader : public platform::PictureLoader {
   platform::PictureLoader& inner_;
 };
 
+// Palettes with room for one row: a dozen pictures already go past the first screen.
+class OneRowViews : public palette::PaletteViewFactory {
+ public:
+  OneRowViews(fakes::FakeEventLoop& loop, fakes::CallLog& log) : loop_(loop), log_(log) {}
+  std::unique_ptr<palette::PaletteView> Create(palette::PaletteEvents& events) override {
+    auto view = std::make_unique<fakes::FakePaletteView>(events, loop_, log_);
+    view->visibleRows = 1;
+    last = view.get();
+    return view;
+  }
+  fakes::FakePaletteView* last = nullptr;
+
+ private:
+  fakes::FakeEventLoop& loop_;
+  fakes::CallLog& log_;
+};
+
 // The folder the input describes, in a fixture.
 void Fill(fakes::PaletteFixture& fx, const std::string& listing, const std::string& ini,
           bool noIni) {
@@ -103,12 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fakes::PaletteFixture started;
   Fill(started, listing, ini, noIni);
   TaggedLoader tagged(started.pictures);
+  OneRowViews views(started.loop, started.log);
   palette::Runtime rt{started.user32, started.settings, started.app,      started.boxes,
                       started.files,  started.ansi,     tagged,           started.loop,
-                      started.keyboard, started.windows, started.trays};
+                      started.keyboard, views,          started.trays};
   palette::frmMain form(rt);
   FUZZ_CHECK(form.Form_Initialize());
-  const fakes::FakePaletteView& shown = *started.windows.last;
+  const fakes::FakePaletteView& shown = *views.last;
   FUZZ_CHECK(form.smileys().size() == set.size());
   const std::size_t room = static_cast<std::size_t>(shown.visibleRows * palette::kButtonsPerRow);
   FUZZ_CHECK(shown.buttons.size() == std::min(set.size(), room));
