@@ -24,7 +24,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED  # noqa: E402
 SHORT_BUTTON, SHORT_CODE = 4, ":-P"  # the shipped set's fifth smiley
 
 

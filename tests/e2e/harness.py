@@ -31,6 +31,10 @@ SETTINGS_KEY = r"HKCU\Software\Quorvane\Grinlet 2.0"
 VENDOR_KEY = r"HKCU\Software\Quorvane"
 TARGET_TITLE = "Grinlet Target"
 DESKTOP_TITLE = "shell - Wine desktop"
+# The credit button's line as the palette shows it (tooltip, label, about box), and as a
+# click types it: its parentheses only group, and Enter sends it.
+CREDIT_LINE = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
+CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
 DPI_KEY = r"HKCU\Control Panel\Desktop"  # LogPixels there: the resolution of new processes
 
 # Waits poll; these are upper bounds for a slow two-core machine, not expected times.

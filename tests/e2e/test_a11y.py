@@ -17,7 +17,7 @@ import subprocess
 import harness
 import waits
 from test_dpi import crop, drawn_box, log_pixels
-from test_keys import CREDIT_TYPED, ini_records, ready
+from test_keys import ini_records, ready
 from test_scroll import scroll_bar, use_set
 
 COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT = 5, 8, 15, 18
@@ -27,7 +27,7 @@ HIGH_CONTRAST_BLACK = {COLOR_WINDOW: 0x000000, COLOR_WINDOWTEXT: 0xFFFFFF, COLOR
                        22: 0x000000}
 READABLE = 4.5
 ROLE_CLIENT, ROLE_TOOLBAR, ROLE_PUSHBUTTON = 10, 22, 43
-CREDIT_NAME = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
+from harness import CREDIT_LINE as CREDIT_NAME, CREDIT_TYPED
 PARK = (1000, 10)  # no button hot under the mouse
 
 

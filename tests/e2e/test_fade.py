@@ -9,7 +9,7 @@ import harness
 from harness import wait_for
 
 OPAQUE, TRANSLUCENT = 255, 100
-CREDIT_LINE = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
+from harness import CREDIT_LINE
 IDLE_LABEL = "right-click here for more options"
 PARK = (900, 150)  # clear of the palette and of the target's default place
 

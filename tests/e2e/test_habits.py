@@ -11,7 +11,7 @@ import test_menu as menu
 import test_tray as tray
 from harness import PALETTE_TITLE, TARGET_TITLE
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED
 OWNER_CLASS = "GrinletOwner"
 ENTER = 0x0D
 TRANSLUCENT = 100

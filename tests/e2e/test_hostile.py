@@ -19,7 +19,7 @@ from harness import APP_TITLE, PALETTE_TITLE, VENDOR_KEY
 from test_fade import label
 from test_menu import centre, check_marks, label_end, open_menu
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED
 TRAY_FORM_TITLE = "Sys Tray Interface"
 SLOW = 60   # bound for the loads of large inputs
 PARK = (900, 150)  # clear of the palette, the target and the boxes
@@ -81,9 +81,6 @@ def make_set(s, n):
 
 # --- the sound result --------------------------------------------------------------------
 
-ANY_BOX = "box or none"  # either is sound, as long as a box names the file
-
-
 def first_sight(s, proc, timeout=harness.TIMEOUT):
     """Waits for what the start shows first: ("box", box) or ("palette", window)."""
     def seen():
@@ -141,7 +138,7 @@ def check_box(s, box, fragments, label, told=None):
 
 class Case:
     """make(s) breaks the set; box: what the box tells after its first line, word for word
-    (None: no box, ANY_BOX: either); buttons: the toolbar's count; typed: (button from 0,
+    (None: no box); buttons: the toolbar's count; typed: (button from 0,
     its text) clicked in turn; known: a known fault of the program that makes the case fail."""
 
     def __init__(self, name, make, box=None, buttons=34, typed=(), known=None, timeout=harness.TIMEOUT):
@@ -161,20 +158,17 @@ def run_case(s, case, target):
             if case.box is None:
                 wrong.append("unexpected box: %r" % seen["text"])
             else:
-                wrong += check_box(s, seen, [], case.name, None if case.box == ANY_BOX else case.box)
-                if case.box == ANY_BOX and not any(
-                        n in seen["text"] for n in ("Configuration.ini", ".gif", "Smileys")):
-                    wrong.append("the box names no file: %r" % seen["text"])
+                wrong += check_box(s, seen, [], case.name, case.box)
             s.press(seen, "OK")
             w = s.wait_window(PALETTE_TITLE)
             if w["client"] != [319, 257]:
                 wrong.append("after the box the palette's client is %s" % w["client"])
-        elif case.box not in (None, ANY_BOX):
+        elif case.box is not None:
             wrong.append("no box; expected one with %s" % case.box)
         if any(b["found"] for b in harness.probe("msgbox", APP_TITLE)):
             wrong.append("a second box")
         bar = answers(s)
-        if case.buttons is not None and bar["count"] != case.buttons:
+        if bar["count"] != case.buttons:
             wrong.append("%d buttons, expected %d" % (bar["count"], case.buttons))
         if s.reg_exists(VENDOR_KEY):
             wrong.append("the start wrote %s" % s.reg_listing())
@@ -356,8 +350,10 @@ def set_cases():
         Case("more_records", more_records, None, 11, [(0, smile), (9, "B-)"), (10, CREDIT_TYPED)]),
         Case("code_32768", code_line(32768), too_long % 32768, 34, [(0, ""), (1, sad)]),
         Case("code_1mb", code_line(1 << 20), too_long % (1 << 20), 34, [(0, ""), (1, sad)]),
-        Case("garbage_ini_3kb", garbage_ini(3000), only % (9, 33), None),
-        Case("garbage_ini_1mb", garbage_ini(1 << 20), ANY_BOX, None),
+        # Random bytes are no UTF-8: read in the ANSI code page, their CRs and LFs cut
+        # lines, three a record; 3,000 bytes hold 9 records, a megabyte more than 33.
+        Case("garbage_ini_3kb", garbage_ini(3000), only % (9, 33), 10),
+        Case("garbage_ini_1mb", garbage_ini(1 << 20), None, 34),
         Case("utf16_odd_length", utf16_odd_length, None, 34, [(0, "\u00e9:)"), (32, ":-?")]),
         Case("utf8_invalid", utf8_invalid, None, 34, [(0, "\ufffd:)\ufffd"), (1, sad)]),
         Case("ini_is_folder", ini_folder, folder, 1),
@@ -367,7 +363,8 @@ def set_cases():
              [(2, wink), (3, grin)]),
         Case("gif_garbage", third_gif(garbage_after_header), unreadable % "03_wink.gif: it is damaged", 34,
              [(2, wink), (3, grin)]),
-        Case("gif_is_png", third_gif(png_inside), ANY_BOX, 34, [(2, wink), (3, grin)]),
+        # Not a GIF inside: the system's codecs read it, whatever its name says.
+        Case("gif_is_png", third_gif(png_inside), None, 34, [(2, wink), (3, grin)]),
         Case("gif_1x1", third_gif(one_pixel), None, 34, [(2, wink)]),
         # Decoded a row at a time and fitted on the way: large pictures need no more memory.
         Case("gif_10000x10000", third_gif(gif.constant(10000, 10000)), None, 34, [(2, wink), (3, grin)],
@@ -466,6 +463,11 @@ def in_tray(s):
     return w and not w["visible"] and s.tray()["count"] == 1
 
 
+def still_loading(s):
+    """The set is still being read: the box that ends the reading has not come."""
+    return not any(b["found"] for b in harness.probe("msgbox", APP_TITLE))
+
+
 def test_events_while_loading(s):
     # The palette shows its first rows at once and reads the rest behind them: a picture
     # that cannot be read near the end shows when the reading is done, in the box.
@@ -477,7 +479,9 @@ def test_events_while_loading(s):
     proc = s.start(s.exe)
     s.wait_window(timeout=SLOW)
     # While the rest reads: a second start is turned away, the label follows the pointer,
-    # a click types, a close hides the palette in the tray at once.
+    # a click types, a close hides the palette in the tray at once. Each has been done
+    # while no box has come: the reading was still going on.
+    assert still_loading(s), "the set was read before anything could be done meanwhile"
     second = s.start(s.exe, name="second grinlet")
     box = s.msgbox(APP_TITLE)
     assert box["text"] == "An Instance of Grinlet 2.0 is already running.", box["text"]
@@ -485,14 +489,18 @@ def test_events_while_loading(s):
     s.press(box, "OK")
     assert second.wait() == 0
     assert proc.alive()
+    assert still_loading(s), "the reading ended before the second start was turned away"
     bar = s.toolbar()
     assert bar["count"] == 88, "the rows that fit, %d" % bar["count"]
     s.move(*centre(bar["buttons"][1]["rect"]))
     harness.wait_for(lambda: label(s) == "smiley 2", what="the label")
+    assert still_loading(s), "the reading ended before the label followed the pointer"
     s.click_rect(bar["buttons"][0]["rect"])
     target.wait_text("c1")
+    assert still_loading(s), "the reading ended before the click typed"
     s.close()
     harness.wait_for(lambda: in_tray(s), what="the palette in the tray")
+    assert still_loading(s), "the reading ended before the close hid the palette"
 
     # The reading ends with the box that names the broken picture; the palette stays.
     box = s.msgbox(APP_TITLE, timeout=SLOW)
@@ -521,7 +529,7 @@ def test_shell_loses_the_icon(s):
     proc = s.start_grinlet()
     # Shown, not in the tray: the shell's news adds no icon.
     assert harness.probe("broadcast", "TaskbarCreated")[0]["ok"]
-    time.sleep(1)
+    s.ticks(2)  # the news, sent before these ticks, has been handled
     assert s.tray()["count"] == 0 and s.window()["visible"]
 
     s.close()
@@ -533,7 +541,7 @@ def test_shell_loses_the_icon(s):
     harness.wait_for(lambda: s.tray()["count"] == 1, what="the icon back")
     # Told again with the icon in place: still one.
     harness.probe("broadcast", "TaskbarCreated")
-    time.sleep(1)
+    s.ticks(2)
     assert s.tray()["count"] == 1
     s.screenshot("icon-back")
 

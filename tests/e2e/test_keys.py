@@ -6,12 +6,11 @@ import os
 import shutil
 import signal
 import subprocess
-import time
 
 import harness
 from harness import TARGET_TITLE
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED
 OTHER_TITLE = "Grinlet Other"
 OTHER_RECT = [20, 300, 320, 500]  # below the chat window, clear of the palette
 
@@ -163,8 +162,9 @@ def test_a_click_leaves_the_chat_window_in_front(s):
 
 def test_click_before_target_seen(s):
     # The target is in front before the program starts, and the palette takes the front
-    # at once: no tick ever sees the target, so the first click raises nothing and its
-    # keys go to the palette itself. A small set loads well within the first tick.
+    # at once: no tick ever sees the target, so the first click has nowhere to type and
+    # only beeps. A small set loads well within the first tick. Its keys, had any gone
+    # out, would have reached the target before the second click's.
     write_set(s, [":-P", ":("])
     target = s.start_target()
     s.start_grinlet()
@@ -182,17 +182,22 @@ def centre(rect):
     return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
 
 
+BUSY_BOUND_S = 180  # the loops end by themselves after this, whatever becomes of the test
+
+
 @contextlib.contextmanager
 def every_core_busy():
-    """A plain loop on every core, at the lowest priority (others share the machine)."""
-    loops = [subprocess.Popen(["nice", "-n", "19", "sh", "-c", "while :; do :; done"])
+    """A loop on every core at normal priority, as a parallel build loads the machine:
+    Wine's processes get no more of it than their share."""
+    loops = [subprocess.Popen(["timeout", str(BUSY_BOUND_S), "sh", "-c", "while :; do :; done"],
+                              start_new_session=True)
              for _ in range(os.cpu_count() or 1)]
     try:
-        time.sleep(0.5)
         yield
     finally:
         for p in loops:
-            p.kill()
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(p.pid, signal.SIGKILL)
         for p in loops:
             p.wait()
 
@@ -260,37 +265,45 @@ def test_a_click_during_a_long_code_waits_its_turn(s):
     target.wait_text(code + ":-P", timeout=60)
 
 
+def cut_short(s, target, other, rects, button, arrived):
+    """Clicks `button` for the target, and once `arrived` of its characters have come
+    there, a click into the other window takes the front. Then ":-P" (button 1) clicked for
+    each window in turn comes after anything still on its way would have: the other
+    window must get the ":-P" alone. Returns what the target got of the cut text."""
+    l, t, r, b = s.window(OTHER_TITLE)["rect"]
+    target.activate()
+    s.wait_recorded(target.title)
+    before, other_before = target.text(), other.text()
+    s.click_rect(rects[button])
+    harness.wait_for(lambda: len(target.text()) >= len(before) + arrived, interval=0.002,
+                     what="%d characters under way" % arrived)
+    harness.xdotool("mousemove", (l + r) // 2, (t + b) // 2, "click", 1)
+    s.wait_recorded(other.title)
+    s.click_rect(rects[1])
+    other.wait_text(other_before + ":-P")
+    target.activate()
+    s.wait_recorded(target.title)
+    s.click_rect(rects[1])
+    typed = harness.wait_for(lambda: target.text().endswith(":-P") and target.text()[len(before):],
+                             what="the target's :-P after the cut")
+    print("  cut after %d characters" % (len(typed) - len(":-P")), flush=True)
+    return typed[:-len(":-P")]
+
+
 def test_a_window_taking_the_front_mid_code_gets_none_of_it(s):
     code = long_set(s, 400)
     _, target, rects = ready(s)
     other = s.start_target(OTHER_TITLE, OTHER_RECT)
-    target.activate()
-    s.wait_recorded(target.title)
-    s.click_rect(rects[0])
-    harness.wait_for(lambda: len(target.text()) >= 40, what="the long code under way")
-    other.activate()
     # What was on its way when the front changed may still arrive; then nothing more.
     # (Wine drops most keys still queued for a window that loses the front, and can hand
     # the last of them to the window in front: the batches are short for that. Windows
     # keeps them with the thread they were queued for.)
-    time.sleep(1)
-    cut = target.text()
-    time.sleep(1)
-    assert target.text() == cut, "typing went on after another window came to the front"
+    cut = cut_short(s, target, other, rects, 0, 40)
     assert 40 <= len(cut) < len(code) and code.startswith(cut), (len(cut), cut[-20:])
-    assert other.text() == "", "the window in front got %r" % other.text()[:40]
 
     # The credit line cut the same way gets no Enter: no half line is sent.
-    target.activate()
-    s.wait_recorded(target.title)
-    before = target.text()
-    s.click_rect(rects[-1])
-    harness.wait_for(lambda: len(target.text()) >= len(before) + 10, what="the credit line under way")
-    other.activate()
-    time.sleep(1.5)
-    typed = target.text()[len(before):]
-    assert typed == CREDIT_TYPED or (CREDIT_TYPED.startswith(typed) and "\n" not in typed), typed
-    assert other.text() == "", "the window in front got %r" % other.text()[:40]
+    cut = cut_short(s, target, other, rects, 2, 10)
+    assert 10 <= len(cut) < len(CREDIT_TYPED) and CREDIT_TYPED.startswith(cut), repr(cut)
 
 
 def test_a_stopped_target_leaves_the_palette_answering(s):
@@ -313,9 +326,8 @@ def test_a_stopped_target_leaves_the_palette_answering(s):
             harness.wait_for(lambda: hovered(k), 3, "the label of smiley %d" % k)
     finally:
         target.proc.popen.send_signal(signal.SIGCONT)
-    # The clicks typed nothing: not then, and not once the target goes on.
-    time.sleep(1)
-    assert target.text() == "", target.text()
+    # The clicks typed nothing: not then, and not once the target goes on, since any of
+    # their keys would come before the next click's.
     s.click_rect(rects[1])
     target.wait_text(":(")
 

@@ -9,7 +9,7 @@ import harness
 from harness import wait_for
 
 OPAQUE, TRANSLUCENT = 255, 100
-CREDIT_LINE = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
+from harness import CREDIT_LINE
 ROFL = "rolling on the floor laughing until the tears come out"
 PARK = (900, 150)
 MENU_ITEMS = ("Transparency", "Always On Top", "Exit")

@@ -13,7 +13,7 @@ import time
 import harness
 from test_fade import label
 
-CREDIT_TYPED = "Grinlet 2.0 designed by Quorvane grinlet@quorvane.example\n"
+from harness import CREDIT_TYPED
 SETS = os.path.join(harness.ROOT, "build", "e2e-sets")
 WHEEL_LINES = 3  # Wine's default, as Windows'
 

@@ -6,7 +6,7 @@ import time
 import harness
 from harness import PALETTE_TITLE, APP_TITLE
 
-CREDIT_LINE = "Grinlet 2.0 designed by Quorvane (grinlet@quorvane.example)"
+from harness import CREDIT_LINE
 TRAY_FORM_TITLE = "Sys Tray Interface"
 BALLOON_TEXT = "Grinlet is still running. Use the tray icon to open the smiley window."
 # A row of the balloon's message line, which pops up above the tray icon; the desktop
