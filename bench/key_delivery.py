@@ -141,7 +141,7 @@ class Clicker:
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--reps", type=int, default=30, help="rounds")
+    ap.add_argument("--reps", type=int, default=40, help="rounds")
     reps = ap.parse_args().reps
     harness.bench_session()
     head = harness.machine()

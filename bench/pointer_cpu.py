@@ -2,7 +2,7 @@
 """CPU time of grinlet.exe under Wine while the pointer moves over its toolbar, beside the
 same motion over the empty window, and while the palette sits idle.
 
-    python3 bench/pointer_cpu.py [--seconds 5] [--reps 5] [--idle 20]
+    python3 bench/pointer_cpu.py [--seconds 5] [--reps 7] [--idle 20]
 
 The palette shows the shipped set (34 pictures) from a folder of its own, as in
 bench/startup_scale.py. The motion is one `xdotool` command: moves 3 px apart along the
@@ -92,7 +92,7 @@ def cpu_during(pid, server, action, settle=0.5):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--seconds", type=float, default=5)
-    ap.add_argument("--reps", type=int, default=5)
+    ap.add_argument("--reps", type=int, default=7)
     ap.add_argument("--idle", type=float, default=20)
     ap.add_argument("--baseline-toolbar", action="store_true",
                     help="give the empty window a toolbar of 34 buttons without pictures")

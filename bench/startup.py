@@ -29,7 +29,7 @@ def launch(app, screen, clean):
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 30
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 40
     harness.bench_session()
     head = harness.machine()
     harness.xdotool("mousemove", 5, 5)  # off the window's place

@@ -4,7 +4,7 @@ beside two windows of ours launched the same way, in the same rounds: the empty 
 (the common controls loaded, as a program with a toolbar has them) and the minimal one
 (user32 and gdi32 only).
 
-    python3 bench/startup_scale.py [--sizes 0 34 1000 10000 32767] [--reps 20]
+    python3 bench/startup_scale.py [--sizes 0 34 1000 10000 32767] [--reps 25]
                                    [--big 10000 --big-reps N] [--timeout 120]
                                    [--animated 100 ...] [--against OLD/grinlet.exe]
 
@@ -150,7 +150,7 @@ def main():
     global TIMEOUT
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--sizes", type=int, nargs="+", default=make_sets.SIZES)
-    ap.add_argument("--reps", type=int, default=20, help="counted runs of each set below --big")
+    ap.add_argument("--reps", type=int, default=25, help="counted runs of each subject")
     ap.add_argument("--big", type=int, default=10000, help="sets at least this big get --big-reps runs")
     ap.add_argument("--big-reps", type=int, help="counted runs of the big sets (default --reps)")
     ap.add_argument("--timeout", type=float, default=120, help="seconds a run may take")
