@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
 """Key delivery speed under Wine: a click on a smiley until its last character reached
-target.exe, beside the same text typed by `xdotool type`. Run by hand (see README.md):
+target.exe, against the floor of a click that types (bench-tools/click_floor.exe: a
+window that never activates and sends the same key events in one SendInput batch on
+the left release), beside one raw SendInput batch and `xdotool type`. Run by hand (see
+README.md):
 
     python3 bench/key_delivery.py [--reps N]
 
 Times: target.exe stamps each WM_CHAR with QueryPerformanceCounter, which Wine takes
-from the Linux CLOCK_MONOTONIC_RAW; the click is sent here with XTest and stamped with
-the same clock just before the events go to the X server. A raw XTest key press into
-the target is measured first, as the floor and as a check that the clocks agree.
+from the Linux CLOCK_MONOTONIC_RAW; the clicks are sent here with XTest and stamped with
+the same clock just before the events go to the X server. Before a click the pointer is
+parked off both windows, then moved onto the button, and the click waits until the
+window has painted the button hot (and the palette its label): the move's work is done
+off the clock. A raw XTest key press into the target is measured first, as the floor of
+X to WM_CHAR and as a check that the clocks agree.
 
-The ways of typing a text are interleaved, one run of each in turn in every round, so
-that the machine's drift over the minutes falls on all of them alike; each is reported
-by its median and its spread (the middle half of the runs, 25th to 75th percentile).
+The ways of typing a text are interleaved, one run of each in every round, in an order
+that turns by one each round, so that the machine's drift and what ran just before fall
+on all of them alike. Each way is reported by its median and its spread (the middle half
+of the runs, 25th to 75th percentile); the palette against the click floor as the ratio
+of each round, and the median of those.
 """
 import argparse
 import ctypes
@@ -26,6 +34,9 @@ import harness  # noqa: E402
 
 from harness import CREDIT_TYPED  # noqa: E402
 SHORT_BUTTON, SHORT_CODE = 4, ":-P"  # the shipped set's fifth smiley
+FLOOR_TITLE = "Grinlet Bench Floor"
+FLOOR_AT = (40, 400)  # clear of the palette, the target and the taskbar
+PARK = (5, 5)  # the desktop: off every window
 
 
 def now_us():
@@ -97,40 +108,86 @@ def row(label, samples):
     first, last, span = (statistics.median(c) / 1000 for c in zip(*samples))
     lo, hi = (v / 1000 for v in spread([s[1] for s in samples]))
     print("%-48s %8.1f %8.1f %10.1f   %6.1f-%.1f" % (label, first, last, span, lo, hi), flush=True)
-    return last
+
+
+class Clicker:
+    """Clicks a button with XTest once its window has taken the move onto it."""
+
+    def __init__(self, x, screen):
+        self.x, self.screen = x, screen
+        self.cold = {}
+
+    def grab(self, rect):
+        return self.screen.grab(rect)
+
+    def learn(self, rect):
+        """What the button shows with the pointer away (call with it parked)."""
+        self.cold[tuple(rect)] = self.grab(rect)
+
+    def hover(self, rect, label=None):
+        """Parks the pointer until the button is cold again, moves it onto the button and
+        waits until the button shows hot and, given (its rect, its look), the label too."""
+        cold = self.cold[tuple(rect)]
+        self.x.move(*PARK)
+        harness.wait_for(lambda: self.grab(rect) == cold, 5, "the button to go cold", 0.002)
+        self.x.move((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+        harness.wait_for(lambda: self.grab(rect) != cold and (
+            label is None or self.grab(label[0]) == label[1]), 5, "the button to be hot", 0.002)
+
+    def click(self, rect, label=None):
+        self.hover(rect, label)
+        return self.x.click()
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--reps", type=int, default=15)
+    ap.add_argument("--reps", type=int, default=40, help="rounds")
     reps = ap.parse_args().reps
-    harness.ensure_session()
+    harness.bench_session()
+    head = harness.machine()
     s = harness.Scenario("bench_keys")
+    x = XTest()
+    x.move(*PARK)  # where the last run left it, the palette would start hovered
     try:
         s.start_grinlet()
+        tools = os.path.join(os.path.dirname(harness.TOOLS), "bench-tools")
+        s.start(os.path.join(tools, "click_floor.exe"), *map(str, FLOOR_AT), SHORT_CODE, CREDIT_TYPED)
+        floor = s.wait_window(FLOOR_TITLE)
         target = s.start_target()
         s.wait_recorded(target.title)
         buttons = [b["rect"] for b in s.toolbar()["buttons"]]
-        x = XTest()
+        label = next(c["rect"] for c in s.children() if c["class"] == "GrinletLabel")
+        ox, oy = floor["client_origin"]
+        squares = [[ox + 32 * i, oy, ox + 32 * i + 31, oy + 32] for i in range(2)]
+        clicker = Clicker(x, harness.Screen())
+        on_palette = [buttons[SHORT_BUTTON], buttons[-1]]
+        for rect in on_palette + squares:
+            clicker.learn(rect)
+        # The label shows the smiley last hovered: learn its look for each button.
+        looks = [clicker.grab(label)]
+        for rect in on_palette:
+            clicker.hover(rect)
+            harness.wait_for(lambda: clicker.grab(label) != looks[-1], 5, "the label to change", 0.002)
+            looks.append(clicker.grab(label))
 
-        def click_on(rect):
+        def palette(text, case):
+            return lambda: clicker.click(on_palette[case], (label, looks[1 + case]))
+
+        def click_floor(text, case):
+            return lambda: clicker.click(squares[case])
+
+        def xdotool(delay):
+            def make(text, case):
+                args = ["xdotool", "type"] + (["--delay", str(delay)] if delay is not None else []) + [text]
+                return lambda: (now_us(), subprocess.run(args, check=True))[0]
+            return make
+
+        def raw_batch(text, case):
+            # The same events in one SendInput batch from a program of ours, timed from
+            # just before the batch (its own clock, the target's unit): no click at all.
             def send():
-                x.move((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
-                time.sleep(0.05)  # the move is not part of the click
-                return x.click()
-            return send
-
-        def xdotool(text, delay):
-            args = ["xdotool", "type"] + (["--delay", str(delay)] if delay is not None else []) + [text]
-            return lambda: (now_us(), subprocess.run(args, check=True))[0]
-
-        def raw_batch(text):
-            # The floor: the same events in one SendInput batch from a program of ours,
-            # timed from just before the batch (its own clock, the target's unit).
-            exe = os.path.join(os.path.dirname(harness.TOOLS), "bench-tools", "sendinput.exe")
-
-            def send():
-                out = subprocess.run(["wine", exe, text], check=True, capture_output=True, text=True)
+                out = subprocess.run(["wine", os.path.join(tools, "sendinput.exe"), text], check=True,
+                                     capture_output=True, text=True)
                 return int(out.stdout.split()[-1])
             return send
 
@@ -143,36 +200,38 @@ def main():
                             "windowfocus", "--sync"], check=True, stdout=subprocess.DEVNULL)
             time.sleep(0.2)
 
-        cases = [("3 chars %r" % SHORT_CODE, SHORT_CODE, buttons[SHORT_BUTTON]),
-                 ("credit line + Enter (%d)" % units(CREDIT_TYPED), CREDIT_TYPED, buttons[-1])]
-        ways = [("palette", "palette click", lambda text, rect: click_on(rect), False),
-                ("xdotool type (12 ms)", "xdotool type (12 ms)", lambda text, rect: xdotool(text, None), True),
-                ("xdotool type --delay 0", "xdotool type --delay 0", lambda text, rect: xdotool(text, 0), True),
-                ("raw", "one SendInput batch", lambda text, rect: raw_batch(text), False)]
+        cases = [("3 chars %r" % SHORT_CODE, SHORT_CODE),
+                 ("credit line + Enter (%d)" % units(CREDIT_TYPED), CREDIT_TYPED)]
+        ways = [("palette", "palette click", palette, False),
+                ("floor", "click floor", click_floor, False),
+                ("raw", "one SendInput batch", raw_batch, False),
+                ("xdotool", "xdotool type (12 ms)", xdotool(None), True),
+                ("xdotool0", "xdotool type --delay 0", xdotool(0), True)]
         print("%-48s %8s %8s %10s   %s" % ("medians of %d runs, ms" % reps, "->first", "->last",
                                           "first->last", "->last p25-p75"))
         into_target()
         row("XTest key 'a' into the target", [measure(target, "a", lambda: x.key(0x61))
                                               for _ in range(reps)])
-        samples = {(label, way[0]): [] for label, _, _ in cases for way in ways}
-        for _ in range(reps):
-            for label, text, rect in cases:
-                for key, _, make, needs_focus in ways:
+        samples = {(case, way[0]): [] for case in range(len(cases)) for way in ways}
+        for rnd in range(reps):
+            turn = rnd % len(ways)
+            for case, (_, text) in enumerate(cases):
+                for key, _, make, needs_focus in ways[turn:] + ways[:turn]:
                     if needs_focus:
                         into_target()
-                    samples[(label, key)].append(measure(target, text, make(text, rect)))
+                    samples[(case, key)].append(measure(target, text, make(text, case)))
                     time.sleep(0.1)
-        results = {}
-        for label, _, _ in cases:
+        for case, (label_, _) in enumerate(cases):
             for key, name, _, _ in ways:
-                results[(label, key)] = row(name + ", " + label, samples[(label, key)])
-        print("\nratio of medians, start to last character (xdotool / palette; palette / one batch):")
-        for label, _, _ in cases:
-            p = results[(label, "palette")]
-            print("  %-28s default delay %.2f, --delay 0 %.2f; palette / one SendInput batch %.2f" % (
-                label, results[(label, "xdotool type (12 ms)")] / p,
-                results[(label, "xdotool type --delay 0")] / p, p / results[(label, "raw")]))
-        print("\nnproc %d, %s" % (os.cpu_count(), time.strftime("%Y-%m-%d")))
+                row(name + ", " + label_, samples[(case, key)])
+        print("\nstart to last character, each round's ratio (its median):")
+        for case, (label_, _) in enumerate(cases):
+            last = {key: [t[1] for t in samples[(case, key)]] for key, _, _, _ in ways}
+            for over, name in (("floor", "click floor"), ("raw", "one SendInput batch")):
+                ratios = [p / f for p, f in zip(last["palette"], last[over])]
+                print("  palette / %-20s %-26s %.3f  (%s)" % (name, label_, statistics.median(ratios),
+                                                           " ".join("%.2f" % r for r in ratios)))
+        print("\n" + head)
     finally:
         s.cleanup()
 

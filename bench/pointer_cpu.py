@@ -2,7 +2,7 @@
 """CPU time of grinlet.exe under Wine while the pointer moves over its toolbar, beside the
 same motion over the empty window, and while the palette sits idle.
 
-    python3 bench/pointer_cpu.py [--seconds 5] [--reps 3] [--idle 20]
+    python3 bench/pointer_cpu.py [--seconds 5] [--reps 7] [--idle 20]
 
 The palette shows the shipped set (34 pictures) from a folder of its own, as in
 bench/startup_scale.py. The motion is one `xdotool` command: moves 3 px apart along the
@@ -10,8 +10,10 @@ toolbar's rows, back and forth, with `sleep 0.005` between them, for --seconds; 
 empty window has the palette's place and size, so the same path crosses it. CPU is
 utime + stime from /proc of the program's process, from just before the motion until
 0.5 s after it, so that queued moves are counted; the wineserver's is shown beside it.
-Idle: the pointer parked on the desktop, after 1 s, for --idle seconds.
-Prints markdown rows."""
+Idle: the pointer parked on the desktop, after 1 s, for --idle seconds. One round of both,
+not counted, warms up first (the file cache, Wine's first tooltip and label); then every
+round runs the two in turn, the first of each round alternating, and the palette's CPU
+is set against the empty window's of the same round. Prints markdown rows."""
 import argparse
 import os
 import subprocess
@@ -90,7 +92,7 @@ def cpu_during(pid, server, action, settle=0.5):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--seconds", type=float, default=5)
-    ap.add_argument("--reps", type=int, default=3)
+    ap.add_argument("--reps", type=int, default=7)
     ap.add_argument("--idle", type=float, default=20)
     ap.add_argument("--baseline-toolbar", action="store_true",
                     help="give the empty window a toolbar of 34 buttons without pictures")
@@ -109,8 +111,9 @@ def main():
     moves = 0
     try:
         toolbar = None
-        for rep in range(args.reps):
-            for app, pictures in ((palette, True), (empty, False)):
+        for rep in range(-1, args.reps):  # -1: the warm-up, the palette first
+            both = ((palette, True), (empty, False))
+            for app, pictures in both[::-1] if rep >= 0 and rep % 2 else both:
                 pid, info = show(app, pictures, screen)
                 if pictures:
                     toolbar = info["shown"]
@@ -120,8 +123,10 @@ def main():
                 time.sleep(1.0)
                 cpu, srv, took = cpu_during(pid, server, lambda: subprocess.run(["xdotool", *motion],
                                                                                 check=True))
-                results[app.label].append((cpu, srv, took))
-                say("motion %-7s cpu %.2f s, wineserver %s s, %.1f s" % (app.label, cpu, srv, took))
+                if rep >= 0:
+                    results[app.label].append((cpu, srv, took))
+                say("%s %-7s cpu %.2f s, wineserver %s s, %.1f s" % (
+                    "motion" if rep >= 0 else "warm-up", app.label, cpu, srv, took))
                 if rep == 0:
                     harness.xdotool("mousemove", 5, 5)
                     time.sleep(1.0)
@@ -148,8 +153,9 @@ def main():
         srv = med(label, 1)
         print("| pointer motion | %s | %.2f | %.2f | %s |" % (name, cpu, cpu / took,
                                                            "%.2f" % srv if srv is not None else ""))
-    ratio = med("palette", 0) / med("empty", 0) if med("empty", 0) else float("inf")
-    print("| pointer motion | ratio palette / empty | %.1f | | |" % ratio)
+    ratios = [p[0] / e[0] if e[0] else float("inf") for p, e in zip(results["palette"], results["empty"])]
+    print("| pointer motion | palette / empty, median of each round's | %.2f | | %s |" % (
+        harness.median(ratios), " ".join("%.2f" % r for r in ratios)))
     for label, name in (("palette", "palette, 34 pictures"), ("empty", "empty window")):
         cpu, srv, took = idle[label]
         print("| idle %.0f s | %s | %.2f | %.4f | %s |" % (took, name, cpu, cpu / took,

@@ -1,56 +1,61 @@
 #!/usr/bin/env python3
-"""Start-up time of grinlet.exe under Wine: launch until the palette window is visible,
-beside Wine's notepad as the floor any Wine program pays, the two launched in turn in
-every round. Run by hand with a Wine session up (or let the harness start one):
-python3 bench/startup.py [runs]"""
+"""Start-up time of grinlet.exe under Wine (the shipped set): launch until the palette
+window is visible, beside the minimal window (bench-tools/minimal_window.exe: the
+palette's window with user32 and gdi32 only, the least any Wine program pays to show a
+window), the two launched in turn, the first of each round alternating. Run by hand
+with a Wine session up (or let the harness start one):
+
+    python3 bench/startup.py [runs]"""
 import os
-import re
-import statistics
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
 
-
-def visible(title):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return r.returncode == 0
+MINIMAL_TITLE = "Grinlet Bench Minimal"
 
 
-def launch(args, title):
+def launch(app, screen, clean):
     start = time.monotonic()
-    p = subprocess.Popen(["wine", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-    while not visible(title):
+    app.launch()
+    while not harness.x_windows(app.title):
         if time.monotonic() - start > 20:
-            raise RuntimeError("%s did not show" % title)
+            raise RuntimeError("%s did not show" % app.title)
         time.sleep(0.005)
     took = time.monotonic() - start
-    p.terminate()
-    p.wait(10)
-    harness.wait_for(lambda: not visible(title), what="%s to go" % title)
+    app.stop(screen=screen, clean=clean)
     return took
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 10
-    harness.ensure_session()
-    s = harness.Scenario("bench-startup")
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 40
+    harness.bench_session()
+    head = harness.machine()
+    harness.xdotool("mousemove", 5, 5)  # off the window's place
+    screen = harness.Screen()
+    clean = screen.whole()
+    grinlet = harness.App("grinlet", os.path.join(harness.DIST, "grinlet.exe"), harness.PALETTE_TITLE,
+                          smileys=os.path.join(harness.DIST, "Smileys"))
+    minimal = harness.App("minimal", os.path.join(harness.bench_tools(), "minimal_window.exe"),
+                          MINIMAL_TITLE)
+    times = {grinlet: [], minimal: []}
     try:
-        grinlet, notepad = [], []
-        for _ in range(runs):
-            grinlet.append(launch([s.exe], harness.PALETTE_TITLE))
-            notepad.append(launch(["notepad"], "Untitled - Notepad"))
+        for app in times:  # warm-up, not counted: the file cache
+            launch(app, screen, clean)
+        for rnd in range(runs):
+            for app in (grinlet, minimal)[::1 if rnd % 2 == 0 else -1]:
+                times[app].append(launch(app, screen, clean))
     finally:
-        s.cleanup()
-    g, n = statistics.median(grinlet), statistics.median(notepad)
-    print("launch to visible, median of %d runs (nproc %d):" % (runs, os.cpu_count()))
-    print("  grinlet.exe  %6.0f ms  (min %.0f, max %.0f)" % (g * 1000, min(grinlet) * 1000, max(grinlet) * 1000))
-    print("  notepad.exe  %6.0f ms  (min %.0f, max %.0f)" % (n * 1000, min(notepad) * 1000, max(notepad) * 1000))
-    print("  ratio        %6.2f" % (g / n))
+        grinlet.cleanup()
+        minimal.cleanup()
+    g, m = harness.median(times[grinlet]), harness.median(times[minimal])
+    ratios = [a / b for a, b in zip(times[grinlet], times[minimal])]
+    print("launch to visible, median of %d runs (%s):" % (runs, head))
+    for name, t in (("grinlet.exe", times[grinlet]), ("minimal window", times[minimal])):
+        print("  %-15s %6.0f ms  (min %.0f, max %.0f)" % (name, harness.median(t) * 1000, min(t) * 1000,
+                                                         max(t) * 1000))
+    print("  ratio of the medians %.2f; median of each round's ratio %.2f" % (g / m, harness.median(ratios)))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Start-up time of the real grinlet.exe under Wine against the size of its smiley set,
 beside two windows of ours launched the same way, in the same rounds: the empty window
-(shell32 and the common controls loaded, as a program with a toolbar has them) and the
-minimal one (user32 and gdi32 only).
+(the common controls loaded, as a program with a toolbar has them) and the minimal one
+(user32 and gdi32 only).
 
-    python3 bench/startup_scale.py [--sizes 0 34 1000 10000 32767] [--reps 12]
-                                   [--big 10000 --big-reps 1] [--timeout 120]
+    python3 bench/startup_scale.py [--sizes 0 34 1000 10000 32767] [--reps 25]
+                                   [--big 10000 --big-reps N] [--timeout 120]
                                    [--animated 100 ...] [--against OLD/grinlet.exe]
 
 --animated N adds two sets of N pictures (bench/make_sets.py --kind): animations of 16
@@ -21,8 +21,10 @@ in a folder of its own. A run is timed from the launch to the palette painted:
 Off the clock, bench-tools/tbprobe.exe then checks the toolbar's button count. The peak
 memory is VmHWM of the program's process, its CPU time is utime + stime until painted.
 Then it is killed by its PID, and the next run waits until the desktop has painted over
-its place. Every subject gets a warm-up run first, not counted, which also learns where
-its last row is. Prints markdown rows, for the tables in bench/README.md."""
+its place. Each launch starts with the pointer parked on the desktop. Every subject gets
+a warm-up run first, not counted, which also learns where its last row is; then every
+round runs each subject once, in an order that turns by one each round. Prints markdown
+rows, for the tables in bench/README.md."""
 import argparse
 import os
 import sys
@@ -54,6 +56,9 @@ def say(*parts):
 
 def run_once(s, screen, clean, timeout):
     app = s.app
+    # Off the window's place: a pointer left on the toolbar (by a message box's button,
+    # by the run before) would have the palette hover a button as it starts.
+    harness.xdotool("mousemove", 5, 5)
     before = screen.whole()
     if s.painted:
         s.painted.set_before(before, screen.size[0])
@@ -63,6 +68,7 @@ def run_once(s, screen, clean, timeout):
     next_box = t0 + 0.1
     try:
         while True:
+            # Each stamp is the moment of the look that saw it, before the look's own cost.
             now = time.monotonic()
             if now - t0 > timeout:
                 result.update(timeout=True, cpu=harness.cpu_seconds(pid), peak=harness.peak_kib(pid))
@@ -74,7 +80,7 @@ def run_once(s, screen, clean, timeout):
                 return result
             if "visible" not in result:
                 if harness.x_windows(app.title):
-                    result["visible"] = time.monotonic() - t0
+                    result["visible"] = now - t0
                     if not s.painted:
                         # Learnt on the warm-up run, off the counted ones: where the last row is.
                         s.painted = harness.Painted(harness.tbprobe(app.title), s.pictures)
@@ -84,8 +90,9 @@ def run_once(s, screen, clean, timeout):
                     if text:
                         s.boxes.add(text)
                     next_box = time.monotonic() + 0.1
+            seen = time.monotonic()
             if "visible" in result and s.painted.check(screen):
-                result["painted"] = time.monotonic() - t0
+                result["painted"] = seen - t0
                 result["cpu"] = harness.cpu_seconds(pid)
                 break
             time.sleep(0.005)
@@ -143,9 +150,9 @@ def main():
     global TIMEOUT
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--sizes", type=int, nargs="+", default=make_sets.SIZES)
-    ap.add_argument("--reps", type=int, default=12, help="counted runs of each set below --big")
+    ap.add_argument("--reps", type=int, default=25, help="counted runs of each subject")
     ap.add_argument("--big", type=int, default=10000, help="sets at least this big get --big-reps runs")
-    ap.add_argument("--big-reps", type=int, default=1)
+    ap.add_argument("--big-reps", type=int, help="counted runs of the big sets (default --reps)")
     ap.add_argument("--timeout", type=float, default=120, help="seconds a run may take")
     ap.add_argument("--sets", default=make_sets.DEFAULT_OUT)
     ap.add_argument("--animated", type=int, nargs="*", default=[])
@@ -173,7 +180,8 @@ def main():
         for label, n, folder in sets:
             big = n >= args.big
             app = harness.App(label + suffix, exe, harness.PALETTE_TITLE, smileys=folder)
-            subjects.append(Subject(app, max(n, 1), n > 0, args.big_reps if big else args.reps))
+            reps = args.big_reps if big and args.big_reps is not None else args.reps
+            subjects.append(Subject(app, max(n, 1), n > 0, reps))
     empty.reps = minimal.reps = max(s.reps for s in subjects)
     try:
         for s in subjects:
@@ -182,7 +190,9 @@ def main():
         rnd = 0
         while not all(s.done() for s in subjects):
             rnd += 1
-            for s in subjects:
+            # The order turns by one each round: no subject always follows the same one.
+            turn = (rnd - 1) % len(subjects)
+            for s in subjects[turn:] + subjects[:turn]:
                 if s.done():
                     continue
                 if args.against and s is not empty:

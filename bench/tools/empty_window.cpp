@@ -5,11 +5,13 @@
 // as the palette's does: what a window with a toolbar child costs, beside the palette.
 //
 // Built with GRINLET_MINIMAL_WINDOW it is minimal_window.exe, the second baseline, the
-// least a Wine window costs: the same window with user32 and gdi32 only (no shell32 for
-// the command line, no toolbar, and no manifest that would load the common controls).
+// least a Wine window costs: the same window with user32 and gdi32 only (no toolbar, and
+// no manifest that would load the common controls). Neither loads shell32, which the
+// palette does not load at start either: the C runtime splits the command line.
 #include <windows.h>
+
+#include <cstdlib>
 #ifndef GRINLET_MINIMAL_WINDOW
-#include <shellapi.h>
 #include <commctrl.h>
 
 #include <vector>
@@ -37,8 +39,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 #ifdef GRINLET_MINIMAL_WINDOW
   const wchar_t* title = L"Grinlet Bench Minimal";
 #else
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const int argc = __argc;
+  wchar_t** const argv = __wargv;
   const wchar_t* title = argc > 1 ? argv[1] : L"Grinlet Bench Empty";
 #endif
   WNDCLASSEXW wc{};

@@ -712,7 +712,9 @@ class Screen:
         """Pixels of [l, t, r, b), row by row, as one list of ints (0x..RRGGBB)."""
         l, t, r, b = rect
         w, h = r - l, b - t
-        zpixmap, all_planes = 2, 0xFFFFFFFF
+        # The 24 colour planes only: Wine leaves 0 or 255 in the pad byte of its windows'
+        # pixels, varying from paint to paint, and unmasked it reads as a change.
+        zpixmap, all_planes = 2, 0x00FFFFFF
         img = self.images.get((w, h))
         if img is None:
             # One image per size, refilled with XGetSubImage: no allocation per grab.
@@ -764,18 +766,19 @@ class Painted:
     def set_before(self, screen_pixels, screen_width):
         """What the screen showed before the launch (one grab of the whole screen)."""
         self.before = [_sub(screen_pixels, screen_width, r) for r in self.rects]
+        self.before_colour = [dominant(b)[0] for b in self.before]
 
     def check(self, screen):
-        for rect, before in zip(self.rects, self.before):
+        for rect, before, before_colour in zip(self.rects, self.before, self.before_colour):
             now = screen.grab(rect)
-            if ink(now, before) < (self.MIN_INK if self.pictures else 1):
-                return False
             if self.pictures:
-                if ink(now, now[0]) < self.MIN_INK:
+                if ink(now, before) < self.MIN_INK or ink(now, now[0]) < self.MIN_INK:
                     return False
             else:
-                colour, share = dominant(now)
-                if share < 0.99 or dominant(before)[0] == colour:
+                # One colour counted at C speed, not all of them: a poll costs what a
+                # picture row's does, and the baselines' paint is seen as promptly.
+                colour = now[len(now) // 2]
+                if now.count(colour) < 0.99 * len(now) or colour == before_colour:
                     return False
         return True
 
