@@ -107,13 +107,14 @@ constexpr std::size_t kDescriptionKeep = 1024;
 
 // The pictures of the first screenful, in order: the palette shows them at once. The
 // others are read by LoadRest. A broken one keeps its slot, blank, so that every later
-// picture keeps its record.
-void LoadFirstPictures(PaletteView& view, PictureCache& pictures, const std::u16string& folder,
-                       const std::vector<std::u16string>& names, LoadProblems& problems) {
+// picture keeps its record. Returns how many were read.
+int LoadFirstPictures(PaletteView& view, PictureCache& pictures, const std::u16string& folder,
+                      const std::vector<std::u16string>& names, LoadProblems& problems) {
   pictures.Reset(folder, names, view.PictureSide(), view.PictureScale());
-  const int first = std::min(pictures.Count(), view.VisibleRows() * SmileyRows::kPerRow);
+  const int first = std::min(pictures.Count(), view.VisibleRows() * kButtonsPerRow);
   pictures.Show(1, first);
   for (int k = 1; k <= first; ++k) pictures.Get(k, &problems);
+  return first;
 }
 
 // Configuration.ini's lines, or nullptr (a problem when the folder is there).
@@ -183,8 +184,7 @@ SmileySet modMain::LoadSmileys(PaletteView& view, PictureCache& pictures) {
   else
     problems.Add(u"The folder is missing.");
 
-  LoadFirstPictures(view, pictures, folder, names, problems);
-  nextPicture_ = std::min(pictures.Count(), view.VisibleRows() * SmileyRows::kPerRow) + 1;
+  nextPicture_ = LoadFirstPictures(view, pictures, folder, names, problems) + 1;
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
