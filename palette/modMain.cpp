@@ -380,8 +380,8 @@ bool modMain::BringToFront(Handle target) {
 
 bool modMain::Answers(Handle target) {
   if (target == judged_) return rt_.user32.PingWindow(target, kPingMs);
-  // Asked once a window: a refusal holds as long as the window does, and it is told
-  // where the keys would go.
+  // Asked once a window, since its rights hold as long as it does; an answer is as good
+  // as the ping's.
   const User32::Reply reply = rt_.user32.AskRights(target, kPingMs);
   if (reply == User32::Reply::Silent) return false;
   Judge(target, reply == User32::Reply::Refused);

@@ -92,7 +92,7 @@ class modMain {
   // typed after it, each once, in order.
   bool sending_ = false;
   std::deque<std::u16string> queued_;
-  // Messages of our keys that the target has not yet been seen to take.
+  // Messages of our keys not yet answered for: each answered ping counts one off.
   std::size_t unread_ = 0;
   // A press asked the target (the port knows which window), and when; false once a click
   // has used the question.
