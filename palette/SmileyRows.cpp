@@ -12,7 +12,7 @@ void SmileyRows::Reset(int count, int visible) {
 }
 
 int SmileyRows::Shown() const {
-  return std::clamp(count_ - top_ * kPerRow, 0, visible_ * kPerRow);
+  return std::clamp(count_ - top_ * kButtonsPerRow, 0, visible_ * kButtonsPerRow);
 }
 
 int SmileyRows::IndexOf(int shown) const {

@@ -14,7 +14,6 @@ enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom
 
 class SmileyRows {
  public:
-  static constexpr int kPerRow = kButtonsPerRow;
   // The system's wheel setting that scrolls a page a notch.
   static constexpr std::uint32_t kWheelPage = 0xFFFFFFFF;
   static constexpr int kWheelDelta = 120;  // one notch
@@ -22,13 +21,13 @@ class SmileyRows {
   // count buttons in all, visible rows at once (at least 1); back at the top.
   void Reset(int count, int visible);
 
-  int Rows() const { return count_ > 0 ? (count_ + kPerRow - 1) / kPerRow : 1; }
+  int Rows() const { return count_ > 0 ? (count_ + kButtonsPerRow - 1) / kButtonsPerRow : 1; }
   int Visible() const { return visible_; }
   int Top() const { return top_; }
   // The lowest top row: 0 when every row fits, and then there is nothing to scroll.
   int MaxTop() const { return Rows() > visible_ ? Rows() - visible_ : 0; }
   // The button of the set that the toolbar shows first, and how many it shows.
-  int First() const { return top_ * kPerRow + 1; }
+  int First() const { return top_ * kButtonsPerRow + 1; }
   int Shown() const;
   // The button of the set that shown button number `shown` stands for; 0 for none.
   int IndexOf(int shown) const;

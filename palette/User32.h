@@ -72,13 +72,27 @@ class User32 {
   virtual std::u16string ClassName(platform::Handle hwnd) = 0;
   // Windows: the window's thread has taken no message for 5 s.
   virtual bool IsHungAppWindow(platform::Handle hwnd) = 0;
+  // Shown (a minimized window is), and so are its parents.
+  virtual bool IsWindowVisible(platform::Handle hwnd) = 0;
   // SendMessageTimeout of WM_NULL (abort if hung): whether the window's thread took it
-  // within timeoutMs. A thread takes sent messages before its queued input, so each answer
-  // while it has input to read comes after one more message of it is handled.
+  // within timeoutMs. A thread takes sent messages whenever it looks at its queue, before
+  // the input waiting there: an answer shows that the thread is pumping, not how much of
+  // its input it has read.
   virtual bool PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) = 0;
-  // The same question without waiting for the answer (SendMessageCallback): Answered tells
-  // whether the window has answered the last one asked, and only that one.
-  virtual void StartPing(platform::Handle hwnd) = 0;
+  // What a window said to a message of ours.
+  enum class Reply {
+    Answered,
+    Refused,  // the system kept the message from it (ERROR_ACCESS_DENIED)
+    Silent,   // not taken within the time, or not sent for another reason
+  };
+  // SendMessageTimeout (abort if hung) of the program's own registered message, which lies
+  // above WM_USER: the system keeps such messages, and our keys, from the windows of a
+  // program that runs with higher rights than ours, while WM_NULL still passes.
+  virtual Reply AskRights(platform::Handle hwnd, std::uint32_t timeoutMs) = 0;
+  // A question without waiting for the answer (SendMessageCallback): WM_NULL, or with
+  // `rights` the message of AskRights. Answered tells whether the window has answered the
+  // last one asked, and only that one.
+  virtual void StartPing(platform::Handle hwnd, bool rights) = 0;
   virtual bool PingAnswered(platform::Handle hwnd) = 0;
   virtual void MessageBeep(std::uint32_t type) = 0;
 };

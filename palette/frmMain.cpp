@@ -158,7 +158,7 @@ void frmMain::tbSmiley_ButtonClick(std::int16_t index) { Send(ShownSmiley(index)
 void frmMain::SmileyPress(std::int32_t index) {
   const Smiley* smiley = SmileyAt(index);
   if (!smiley) return;
-  const int row = (index - 1) / SmileyRows::kPerRow;
+  const int row = (index - 1) / kButtonsPerRow;
   const int top = index < rows_.First()                      ? row
                   : index >= rows_.First() + rows_.Shown() ? row - rows_.Visible() + 1
                                                              : rows_.Top();

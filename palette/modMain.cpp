@@ -107,13 +107,14 @@ constexpr std::size_t kDescriptionKeep = 1024;
 
 // The pictures of the first screenful, in order: the palette shows them at once. The
 // others are read by LoadRest. A broken one keeps its slot, blank, so that every later
-// picture keeps its record.
-void LoadFirstPictures(PaletteView& view, PictureCache& pictures, const std::u16string& folder,
-                       const std::vector<std::u16string>& names, LoadProblems& problems) {
+// picture keeps its record. Returns how many were read.
+int LoadFirstPictures(PaletteView& view, PictureCache& pictures, const std::u16string& folder,
+                      const std::vector<std::u16string>& names, LoadProblems& problems) {
   pictures.Reset(folder, names, view.PictureSide(), view.PictureScale());
-  const int first = std::min(pictures.Count(), view.VisibleRows() * SmileyRows::kPerRow);
+  const int first = std::min(pictures.Count(), view.VisibleRows() * kButtonsPerRow);
   pictures.Show(1, first);
   for (int k = 1; k <= first; ++k) pictures.Get(k, &problems);
+  return first;
 }
 
 // Configuration.ini's lines, or nullptr (a problem when the folder is there).
@@ -183,8 +184,7 @@ SmileySet modMain::LoadSmileys(PaletteView& view, PictureCache& pictures) {
   else
     problems.Add(u"The folder is missing.");
 
-  LoadFirstPictures(view, pictures, folder, names, problems);
-  nextPicture_ = std::min(pictures.Count(), view.VisibleRows() * SmileyRows::kPerRow) + 1;
+  nextPicture_ = LoadFirstPictures(view, pictures, folder, names, problems) + 1;
   const auto n = static_cast<std::int16_t>(names.size());
 
   SmileySet smileys;
@@ -221,12 +221,18 @@ bool modMain::IsOwnWindow(Handle hwnd) {
          process == rt_.user32.GetCurrentProcessId();
 }
 
-// The taskbar, the notification area's overflow, the desktop: in front after a click on
-// the tray icon or the desktop, and never where a smiley should go.
+// The taskbar, the notification area's overflow, the desktop, and Windows 11's Start,
+// search, notification centre, quick settings and second taskbar: in front after a click
+// on the tray icon, the taskbar or the desktop, and never where a smiley should go.
 bool modMain::IsShellWindow(Handle hwnd) {
   static constexpr std::u16string_view kShellClasses[] = {
       u"Shell_TrayWnd", u"NotifyIconOverflowWindow", u"Progman", u"WorkerW",
       u"#32769",  // the desktop window itself, in front under Wine after such a click
+      u"TopLevelWindowForOverflowXamlIsland",  // the overflow flyout
+      u"Windows.UI.Core.CoreWindow",           // Start, search, the notification centre
+      u"Shell_SecondaryTrayWnd",               // the taskbar of another monitor
+      u"XamlExplorerHostIslandWindow",
+      u"ControlCenterWindow",                  // quick settings
   };
   if (hwnd == 0) return false;
   const std::u16string name = rt_.user32.ClassName(hwnd);
@@ -244,13 +250,22 @@ void modMain::TrackTargetWindow(Handle hwndPalette) {
     // A missing or failing query leaves the zero record.
   }
   // No window in front (a moment while another is activated, or no answer), the palette,
-  // any other window of ours (the tray menu's, a box's), the shell's: none of them is
-  // where a smiley should go, and the chat window seen before stays the target.
+  // any other window of ours (the tray menu's, a box's), the shell's, one not shown (the
+  // shell hides its flyouts when they close): none of them is where a smiley should go,
+  // and the chat window seen before stays the target.
   if (info.hwndActive == 0 || info.hwndActive == hwndPalette || IsOwnWindow(info.hwndActive) ||
-      IsShellWindow(info.hwndActive))
+      IsShellWindow(info.hwndActive) || !rt_.user32.IsWindowVisible(info.hwndActive))
     return;
   gTargetInfo = info;
 }
+
+namespace {
+// Told once a run when the target runs with higher rights.
+constexpr char16_t kHigherRights[] =
+    u"The chat window runs with higher rights than Grinlet (as administrator, for example), "
+    u"and Windows keeps Grinlet's keys from it. To type smileys into it, start Grinlet the "
+    u"same way as the chat program.";
+}  // namespace
 
 void modMain::SendSmiley(const std::u16string& keys) {
   queued_.push_back(keys);
@@ -259,10 +274,14 @@ void modMain::SendSmiley(const std::u16string& keys) {
   while (!queued_.empty()) {
     const std::u16string next = std::move(queued_.front());
     queued_.pop_front();
-    if (!Deliver(next)) {
-      // Clicked for the same window: one beep says it, for them too.
-      queued_.clear();
-      rt_.user32.MessageBeep(platform::mb::Ok);
+    const Delivery delivery = Deliver(next);
+    if (delivery == Delivery::Typed) continue;
+    // Clicked for the same window: one beep says it, for them too.
+    queued_.clear();
+    rt_.user32.MessageBeep(platform::mb::Ok);
+    if (delivery == Delivery::Refused && !toldRefusal_) {
+      toldRefusal_ = true;
+      rt_.boxes.MsgBox(kHigherRights, platform::mb::IconExclamation);
     }
   }
   sending_ = false;
@@ -276,31 +295,42 @@ std::size_t Messages(std::size_t strokes) { return 3 * strokes; }
 void modMain::ExpectClick() {
   const Handle target = gTargetInfo.hwndActive;
   if (target == 0 || sending_) return;
-  rt_.user32.StartPing(target);
+  // Until the target has said whether it takes our messages, the press asks that: its
+  // answer says it as well as the ping's would, and the click need not ask.
+  pressAskedRights_ = target != judged_;
+  rt_.user32.StartPing(target, pressAskedRights_);
   pressAsked_ = true;
   pressAskedAt_ = rt_.loop.NowMs();
 }
 
-bool modMain::Deliver(const std::u16string& keys) {
+modMain::Delivery modMain::Deliver(const std::u16string& keys) {
   const auto pieces = keys::SplitKeyString(keys, kBatchKeys);
-  // An empty code types nothing anywhere, nor does a malformed one (the program makes
-  // none).
-  if (!pieces || pieces->empty()) return true;
+  // A malformed code types nothing anywhere (the program makes none).
+  if (!pieces) return Delivery::Typed;
   const Handle target = gTargetInfo.hwndActive;
-  if (!BringToFront(target)) return false;
+  if (!BringToFront(target)) return Delivery::Failed;
+  // An empty code raises the chat window as any other click does, and types nothing.
+  if (pieces->empty()) return Delivery::Typed;
+  // The system would drop our keys without a word.
+  if (target == judged_ && refuses_) return Delivery::Refused;
   unread_ = 0;
   std::size_t last = 0;  // messages of the batch sent last
   for (const keys::KeyPiece& piece : *pieces) {
-    // The batch before the last is taken before the next goes: what is on its way when
-    // another window comes to the front is never more than two batches.
-    if (!AwaitTarget(target, last)) return false;
-    if (!TypeBatch(target, std::u16string(piece.keys), piece.strokes)) return false;
+    // The next batch goes once the target has answered a ping for each message but the
+    // last batch's. Under Wine each answer means one message of our keys was read, so no
+    // more than two batches are on their way when another window comes to the front. On
+    // Windows an answer only shows that the target's thread is pumping: keys posted to it
+    // stay with it when the front changes, and a low-level keyboard hook may hold keys up
+    // to a second before they are posted. So the pings only pace the typing; what keeps
+    // keys from another window is the look at the front right before every batch.
+    if (!AwaitTarget(target, last)) return Delivery::Failed;
+    if (!TypeBatch(target, std::u16string(piece.keys), piece.strokes)) return Delivery::Failed;
     last = Messages(piece.strokes);
   }
-  // Enter only once the whole line was taken by the target, still in front.
+  // Enter only once the target has answered for the whole line, still in front.
   if (keys == CreditLine && !(AwaitTarget(target, 0) && TypeBatch(target, u"{enter}", 1)))
-    return false;
-  return true;
+    return Delivery::Failed;
+  return Delivery::Typed;
 }
 
 bool modMain::InFront(Handle target) {
@@ -308,8 +338,10 @@ bool modMain::InFront(Handle target) {
 }
 
 bool modMain::BringToFront(Handle target) {
-  // No window seen yet, or one closed since: the keys would go to whatever is in front.
-  if (target == 0 || !rt_.user32.IsWindow(target) || rt_.user32.IsHungAppWindow(target))
+  // No window seen yet, one closed or hidden since: the keys would go to whatever is in
+  // front.
+  if (target == 0 || !rt_.user32.IsWindow(target) || !rt_.user32.IsWindowVisible(target) ||
+      rt_.user32.IsHungAppWindow(target))
     return false;
   const std::uint64_t start = rt_.loop.NowMs();
   if (!InFront(target)) {
@@ -335,12 +367,30 @@ bool modMain::BringToFront(Handle target) {
   const bool pressAnswered = pressAsked_ && rt_.loop.NowMs() - pressAskedAt_ <= kPressAnswerMs &&
                              rt_.user32.PingAnswered(target);
   pressAsked_ = false;
-  if (pressAnswered) return true;
-  while (!rt_.user32.PingWindow(target, kPingMs)) {
+  if (pressAnswered) {
+    if (pressAskedRights_) Judge(target, false);
+    return true;
+  }
+  while (!Answers(target)) {
     rt_.loop.DoEvents();
     if (rt_.loop.NowMs() - start >= kForegroundWaitMs) return false;
   }
   return true;
+}
+
+bool modMain::Answers(Handle target) {
+  if (target == judged_) return rt_.user32.PingWindow(target, kPingMs);
+  // Asked once a window, since its rights hold as long as it does; an answer is as good
+  // as the ping's.
+  const User32::Reply reply = rt_.user32.AskRights(target, kPingMs);
+  if (reply == User32::Reply::Silent) return false;
+  Judge(target, reply == User32::Reply::Refused);
+  return true;
+}
+
+void modMain::Judge(Handle target, bool refuses) {
+  judged_ = target;
+  refuses_ = refuses;
 }
 
 bool modMain::AwaitTarget(Handle target, std::size_t unread) {

@@ -48,9 +48,10 @@ class modMain {
   void TrackTargetWindow(platform::Handle hwndPalette);
   // Types the keys into the recorded window, and only there: brought to the front first
   // if it is not (restored if minimized), then typed in short batches, each only while it
-  // is still in front. A click that cannot be typed whole there (no target, closed, hung,
-  // not answering, or another window in front) types nothing more and beeps; clicks
-  // queued behind it are dropped with it.
+  // is still in front. A click that cannot be typed whole there (no target, closed,
+  // hidden, hung, not answering, another window in front, the keys refused) types nothing
+  // more and beeps; clicks queued behind it are dropped with it. A target of a program
+  // with higher rights gets nothing either, and the first time a box says why.
   void SendSmiley(const std::u16string& keys);
   // A press on a smiley: asks the target whether it answers, for the click that may follow.
   void ExpectClick();
@@ -73,8 +74,12 @@ class modMain {
  private:
   bool IsOwnWindow(platform::Handle hwnd);
   bool IsShellWindow(platform::Handle hwnd);
-  bool Deliver(const std::u16string& keys);
+  enum class Delivery { Typed, Failed, Refused };
+  Delivery Deliver(const std::u16string& keys);
   bool BringToFront(platform::Handle target);
+  // Whether the target's thread answers now; asks its rights while they are not known.
+  bool Answers(platform::Handle target);
+  void Judge(platform::Handle target, bool refuses);
   bool InFront(platform::Handle target);
   bool AwaitTarget(platform::Handle target, std::size_t unread);
   bool TypeBatch(platform::Handle target, const std::u16string& keys, std::size_t strokes);
@@ -87,12 +92,17 @@ class modMain {
   // typed after it, each once, in order.
   bool sending_ = false;
   std::deque<std::u16string> queued_;
-  // Messages of our keys that the target has not yet been seen to take.
+  // Messages of our keys not yet answered for: each answered ping counts one off.
   std::size_t unread_ = 0;
   // A press asked the target (the port knows which window), and when; false once a click
   // has used the question.
   bool pressAsked_ = false;
+  bool pressAskedRights_ = false;
   std::uint64_t pressAskedAt_ = 0;
+  // The window last found to take our messages or not (0: none yet), and which.
+  platform::Handle judged_ = 0;
+  bool refuses_ = false;
+  bool toldRefusal_ = false;
 };
 
 }  // namespace palette

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 
 #include "win32/SystemLibrary.h"
 #include "win32/Win32Util.h"
@@ -31,9 +32,35 @@ platform::Error MissingEntry(const std::u16string& name) {
 
 }  // namespace
 
+// The last question asked without waiting: its window and its number, and the number of
+// the last one answered. Answers come back on this thread, while it takes its messages.
+struct PingState {
+  HWND window = nullptr;
+  ULONG_PTR asked = 0;
+  ULONG_PTR answered = 0;
+};
+
+namespace {
+
+// What a question carries to its answer, which frees it.
+struct Question {
+  std::weak_ptr<PingState> pings;
+  ULONG_PTR number;
+};
+
+void CALLBACK PingAnswer(HWND, UINT, ULONG_PTR data, LRESULT) {
+  const std::unique_ptr<Question> question(reinterpret_cast<Question*>(data));
+  if (const std::shared_ptr<PingState> pings = question->pings.lock())
+    if (question->number == pings->asked) pings->answered = question->number;
+}
+
+}  // namespace
+
 Win32User32::Win32User32()
     : setLayered_(FindUser32Entry("SetLayeredWindowAttributes")),
-      getGuiThreadInfo_(FindUser32Entry("GetGUIThreadInfo")) {}
+      getGuiThreadInfo_(FindUser32Entry("GetGUIThreadInfo")),
+      rightsMessage_(::RegisterWindowMessageW(L"Grinlet.Rights")),
+      pings_(std::make_shared<PingState>()) {}
 
 std::int32_t Win32User32::GetWindowLongA(platform::Handle hwnd, std::int32_t index) {
   return static_cast<std::int32_t>(::GetWindowLongA(ToHwnd(hwnd), index));
@@ -105,34 +132,41 @@ bool Win32User32::IsHungAppWindow(platform::Handle hwnd) {
   return ::IsHungAppWindow(ToHwnd(hwnd)) != FALSE;
 }
 
+bool Win32User32::IsWindowVisible(platform::Handle hwnd) {
+  return ::IsWindowVisible(ToHwnd(hwnd)) != FALSE;
+}
+
 bool Win32User32::PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) {
   DWORD_PTR result = 0;
   return ::SendMessageTimeoutW(ToHwnd(hwnd), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
                                &result) != 0;
 }
 
-namespace {
-
-// The last question asked without waiting: its window and its number, and the number of
-// the last one answered. Answers come back on this thread, while it takes its messages.
-HWND gPinged = nullptr;
-ULONG_PTR gPingsAsked = 0;
-ULONG_PTR gPingAnswered = 0;
-
-void CALLBACK PingAnswer(HWND, UINT, ULONG_PTR asked, LRESULT) {
-  if (asked == gPingsAsked) gPingAnswered = asked;
+palette::User32::Reply Win32User32::AskRights(platform::Handle hwnd, std::uint32_t timeoutMs) {
+  DWORD_PTR result = 0;
+  ::SetLastError(0);
+  if (::SendMessageTimeoutW(ToHwnd(hwnd), rightsMessage_, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
+                            &result))
+    return Reply::Answered;
+  // A time-out says ERROR_TIMEOUT, a hung thread may say nothing at all.
+  return ::GetLastError() == ERROR_ACCESS_DENIED ? Reply::Refused : Reply::Silent;
 }
 
-}  // namespace
-
-void Win32User32::StartPing(platform::Handle hwnd) {
-  gPinged = ToHwnd(hwnd);
-  ++gPingsAsked;
-  if (!::SendMessageCallbackW(gPinged, WM_NULL, 0, 0, PingAnswer, gPingsAsked)) gPinged = nullptr;
+void Win32User32::StartPing(platform::Handle hwnd, bool rights) {
+  PingState& pings = *pings_;
+  pings.window = ToHwnd(hwnd);
+  auto* question = new Question{pings_, ++pings.asked};
+  // A window of this thread answers inside the call, and the answer has freed the question.
+  if (!::SendMessageCallbackW(pings.window, rights ? rightsMessage_ : WM_NULL, 0, 0, PingAnswer,
+                              reinterpret_cast<ULONG_PTR>(question))) {
+    delete question;
+    pings.window = nullptr;
+  }
 }
 
 bool Win32User32::PingAnswered(platform::Handle hwnd) {
-  return gPinged && gPinged == ToHwnd(hwnd) && gPingAnswered == gPingsAsked;
+  const PingState& pings = *pings_;
+  return pings.window && pings.window == ToHwnd(hwnd) && pings.answered == pings.asked;
 }
 
 void Win32User32::MessageBeep(std::uint32_t type) { ::MessageBeep(type); }

@@ -1,9 +1,13 @@
 // The palette's user32 calls on the real system. Free of <windows.h>, whose macros
 // clash with the seam's constants (GWL_EXSTYLE, HWND_TOPMOST, ...).
 #pragma once
+#include <memory>
+
 #include "palette/User32.h"
 
 namespace win32 {
+
+struct PingState;
 
 class Win32User32 : public palette::User32 {
  public:
@@ -27,8 +31,10 @@ class Win32User32 : public palette::User32 {
   bool SetForegroundWindow(platform::Handle hwnd) override;
   std::u16string ClassName(platform::Handle hwnd) override;
   bool IsHungAppWindow(platform::Handle hwnd) override;
+  bool IsWindowVisible(platform::Handle hwnd) override;
   bool PingWindow(platform::Handle hwnd, std::uint32_t timeoutMs) override;
-  void StartPing(platform::Handle hwnd) override;
+  Reply AskRights(platform::Handle hwnd, std::uint32_t timeoutMs) override;
+  void StartPing(platform::Handle hwnd, bool rights) override;
   bool PingAnswered(platform::Handle hwnd) override;
   void MessageBeep(std::uint32_t type) override;
 
@@ -36,6 +42,11 @@ class Win32User32 : public palette::User32 {
   // Null when the system lacks them; typed in the .cpp.
   void (*setLayered_)() = nullptr;
   void (*getGuiThreadInfo_)() = nullptr;
+  // The message of AskRights, registered once.
+  unsigned rightsMessage_ = 0;
+  // The questions asked without waiting, shared with the answers on their way: one may
+  // come back after this object is gone, or for a question asked before the last.
+  std::shared_ptr<PingState> pings_;
 };
 
 }  // namespace win32

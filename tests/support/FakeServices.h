@@ -90,18 +90,34 @@ class FakeUser32 : public palette::User32 {
     if (wait) wait(timeoutMs);
     return false;
   }
-  // The question without waiting: a test answers it by setting pingAnswered.
-  void StartPing(Handle hwnd) override {
-    log_.Add("StartPing(" + std::to_string(hwnd) + ")");
+  bool IsWindowVisible(Handle hwnd) override { return IsWindow(hwnd) && !hidden.count(hwnd); }
+  // A window of higher rights refuses the message at once; a silent one lets the timeout
+  // pass.
+  Reply AskRights(Handle hwnd, std::uint32_t timeoutMs) override {
+    log_.Add("AskRights(" + std::to_string(hwnd) + ")");
+    if (onPing) onPing();
+    if (elevated.count(hwnd)) return Reply::Refused;
+    if (!silent.count(hwnd)) return Reply::Answered;
+    if (wait) wait(timeoutMs);
+    return Reply::Silent;
+  }
+  // The question without waiting: a test answers it by setting pingAnswered, which a
+  // window of higher rights never does for the rights question.
+  void StartPing(Handle hwnd, bool rights) override {
+    log_.Add("StartPing(" + std::to_string(hwnd) + (rights ? ",rights)" : ")"));
     pinged = hwnd;
+    pingedRights = rights;
     pingAnswered = false;
   }
-  bool PingAnswered(Handle hwnd) override { return pingAnswered && pinged == hwnd; }
+  bool PingAnswered(Handle hwnd) override {
+    return pingAnswered && pinged == hwnd && !(pingedRights && elevated.count(hwnd));
+  }
   void MessageBeep(std::uint32_t type) override { log_.Add("MessageBeep(" + std::to_string(type) + ")"); }
 
   static constexpr std::uint32_t kOwnProcess = 0x77;
   static constexpr std::uint32_t kOtherProcess = 0x99;
   Handle pinged = 0;
+  bool pingedRights = false;
   bool pingAnswered = false;
   std::map<Handle, std::int32_t> exStyle;
   std::map<Handle, int> alpha;
@@ -116,6 +132,8 @@ class FakeUser32 : public palette::User32 {
   std::set<Handle> iconic;      // minimized windows
   std::set<Handle> hung;        // what IsHungAppWindow says is hung
   std::set<Handle> silent;      // windows whose thread takes no message (stopped)
+  std::set<Handle> hidden;      // windows not shown
+  std::set<Handle> elevated;    // windows of a program with higher rights than ours
   std::map<Handle, std::u16string> classes;  // class names; "ChatWindow" for the rest
   std::function<void()> onPing;              // runs inside each ping
   std::function<void(std::uint32_t)> wait;   // moves the clock on by a timeout
@@ -304,10 +322,7 @@ class FakeEventLoop : public platform::EventLoop {
 // The credit line as its batches carry it: its parentheses group nothing held, so the
 // pieces leave them out.
 inline std::u16string CreditBatches() {
-  std::u16string out;
-  for (char16_t c : palette::CreditLine)
-    if (c != u'(' && c != u')') out += c;
-  return out;
+  return u"Grinlet 2.0 designed by Quorvane grinlet@quorvane.example";
 }
 
 // Records each string typed and which window was in front as it was typed: the keys go
@@ -316,6 +331,10 @@ class FakeKeyboard : public keys::Keyboard {
  public:
   explicit FakeKeyboard(CallLog& log) : log_(log) {}
   bool SendKeys(const std::u16string& keys) override {
+    if (sent.size() >= takes) {
+      log_.Add("SendKeys refused(" + U8(keys) + ")");
+      return false;
+    }
     log_.Add("SendKeys(" + U8(keys) + ")");
     sent.push_back(keys);
     fronts.push_back(inFront ? inFront() : 0);
@@ -332,6 +351,9 @@ class FakeKeyboard : public keys::Keyboard {
   }
   std::vector<std::u16string> sent;
   std::vector<Handle> fronts;     // the foreground window at each send
+  // How many strings the system takes before it refuses the rest, as SendInput does on a
+  // locked workstation.
+  std::size_t takes = static_cast<std::size_t>(-1);
   std::function<Handle()> inFront;  // the system's foreground window
 
  private:

@@ -95,66 +95,116 @@ TEST_F(Keys, ATickWhileTheTargetIsRaisedKeepsItForTheNextClick) {
   EXPECT_EQ(Beeps(), 0u);
 }
 
-// Our own windows (the tray menu's, a box) and the shell's (after a click on the tray
-// icon, the taskbar or the desktop) are never recorded: the chat window stays the target.
-TEST_F(Keys, TrackingSkipsOurOwnWindowsAndTheShells) {
-  constexpr Handle kTrayMenu = 0x6000, kAboutBox = 0x6100;
+// Our own windows (the tray menu's, a box), the shell's (after a click on the tray icon,
+// the taskbar or the desktop, or Windows 11's flyouts) and windows not shown are never
+// recorded: the chat window stays the target. Any other program's window replaces it,
+// minimized or not.
+TEST_F(Keys, TrackingSkipsOurOwnWindowsTheShellsAndHiddenOnes) {
+  constexpr Handle kTrayMenu = 0x6000, kAboutBox = 0x6100, kHidden = 0x6200, kOther = 0x7000;
   user32.ownWindows.insert({kTrayMenu, kAboutBox});
-  Handle shell = 0x6200;
-  std::vector<Handle> skipped = {kTrayMenu, kAboutBox, kPalette};
-  for (const char16_t* name : {u"Shell_TrayWnd", u"NotifyIconOverflowWindow", u"Progman",
-                               u"WorkerW", u"#32769", u"shell_traywnd"}) {
-    user32.classes[shell] = name;
-    skipped.push_back(shell++);
-  }
-  for (Handle own : skipped) {
-    user32.activeWindow = own;
+  user32.hidden.insert(kHidden);
+  struct Case {
+    const char* name;
+    Handle window;
+    std::u16string cls;  // empty: an ordinary window's
+    bool recorded;
+  } cases[] = {
+      {"the tray menu", kTrayMenu, u"", false},
+      {"the about box", kAboutBox, u"", false},
+      {"the palette", kPalette, u"", false},
+      {"not shown (a flyout closed)", kHidden, u"", false},
+      {"taskbar", kOther, u"Shell_TrayWnd", false},
+      {"taskbar, in another case", kOther, u"shell_traywnd", false},
+      {"overflow", kOther, u"NotifyIconOverflowWindow", false},
+      {"desktop", kOther, u"Progman", false},
+      {"desktop behind the icons", kOther, u"WorkerW", false},
+      {"desktop window", kOther, u"#32769", false},
+      {"Windows 11 overflow flyout", kOther, u"TopLevelWindowForOverflowXamlIsland", false},
+      {"Start, search, notifications", kOther, u"Windows.UI.Core.CoreWindow", false},
+      {"second taskbar", kOther, u"Shell_SecondaryTrayWnd", false},
+      {"XAML host", kOther, u"XamlExplorerHostIslandWindow", false},
+      {"quick settings", kOther, u"ControlCenterWindow", false},
+      {"a name like the taskbar's", kOther, u"Shell_TrayWndX", true},
+      {"another program's window", kOther, u"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    M().gTargetInfo.hwndActive = kChat;
+    user32.classes.erase(c.window);
+    if (!c.cls.empty()) user32.classes[c.window] = c.cls;
+    user32.activeWindow = c.window;
     loop.Advance(500);
-    EXPECT_EQ(M().gTargetInfo.hwndActive, kChat) << own;
+    EXPECT_EQ(M().gTargetInfo.hwndActive, c.recorded ? c.window : kChat);
   }
-  // Another program's window replaces the target, whatever its class looks like.
-  user32.classes[0x7000] = u"Shell_TrayWndX";
-  user32.activeWindow = 0x7000;
+  // A minimized window is still shown, and the click restores it.
+  M().gTargetInfo.hwndActive = kChat;
+  user32.iconic.insert(kOther);
   loop.Advance(500);
-  EXPECT_EQ(M().gTargetInfo.hwndActive, 0x7000u);
+  EXPECT_EQ(M().gTargetInfo.hwndActive, kOther);
 }
 
-// The click left the chat window in front: no raise, no wait, the keys at once.
-TEST_F(Keys, ATargetInFrontIsTypedIntoAtOnce) {
+// The click left the chat window in front: no raise, no wait, the keys at once. Whether
+// the window takes our messages at all is asked once, by the first click's question
+// whether it answers; later clicks only ping, until another window is the target.
+TEST_F(Keys, ATargetInFrontIsTypedIntoAtOnceAndItsRightsAskedOnce) {
   const auto start = loop.now;
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"AskRights(20480)", "SendKeys({:}{)})",
+                                                 "SetTimer(tmrTranslucent,500)"}));
+  EXPECT_EQ(loop.now, start);
+  log.calls.clear();
   form.tbSmiley_ButtonClick(1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"PingWindow(20480)", "SendKeys({:}{)})",
                                                  "SetTimer(tmrTranslucent,500)"}));
-  EXPECT_EQ(loop.now, start);
+  user32.activeWindow = user32.foreground = 0x5100;
+  loop.Advance(500);
+  log.calls.clear();
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.Matching("AskRights"), std::vector<std::string>{"AskRights(20736)"});
+  EXPECT_TRUE(log.Matching("PingWindow").empty());
 }
 
 // The left press asks the chat window whether it answers; the answer saves its click the
-// wait, once, and only while it is fresh.
+// wait, once, and only while it is fresh. The first press asks with the message that
+// tells whether the window takes ours, and its answer stands for that too.
 TEST_F(Keys, AnAnsweredPressSavesItsClickTheWait) {
   struct Case {
     const char* name;
     std::int16_t button;
     bool answered;
     std::uint64_t pressHeldMs;
-    size_t pings;  // waited for by the click
+    std::vector<std::string> press;  // what the press asked
+    std::vector<std::string> click;  // what the click asked, waiting
   } cases[] = {
-      {"answered", 1, true, 0, 0},
-      {"not answered", 1, false, 0, 1},
-      {"answered to a press held too long", 1, true, 300, 1},
-      {"a right press asks nothing", 2, true, 0, 1},
+      {"answered, the first time", 1, true, 0, {"StartPing(20480,rights)"}, {}},
+      {"not answered", 1, false, 0, {"StartPing(20480)"}, {"PingWindow(20480)"}},
+      {"answered to a press held too long", 1, true, 300, {"StartPing(20480)"},
+       {"PingWindow(20480)"}},
+      {"a right press asks nothing", 2, true, 0, {}, {"PingWindow(20480)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.calls.clear();
     keyboard.sent.clear();
     form.tbSmiley_MouseDown(c.button, 0, 0, 0);
-    EXPECT_EQ(log.Matching("StartPing").size(), c.button == 1 ? 1u : 0u);
+    EXPECT_EQ(log.Matching("StartPing"), c.press);
     user32.pingAnswered = c.answered;
     loop.now += c.pressHeldMs;
+    log.calls.clear();
     form.tbSmiley_ButtonClick(1);
-    EXPECT_EQ(log.Matching("PingWindow").size(), c.pings);
+    std::vector<std::string> asked = log.Matching("AskRights");
+    for (const std::string& ping : log.Matching("PingWindow")) asked.push_back(ping);
+    EXPECT_EQ(asked, c.click);
     EXPECT_EQ(keyboard.sent, (std::vector<std::u16string>{u"{:}{)}"}));
   }
+  // A new target's first press, not answered: the click asks the rights itself.
+  user32.activeWindow = user32.foreground = 0x5100;
+  loop.Advance(500);
+  log.calls.clear();
+  form.tbSmiley_MouseDown(1, 0, 0, 0);
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(log.Matching("StartPing"), std::vector<std::string>{"StartPing(20736,rights)"});
+  EXPECT_EQ(log.Matching("AskRights"), std::vector<std::string>{"AskRights(20736)"});
   // A click with no press of its own (from assistive technology, say) asks again.
   log.calls.clear();
   form.tbSmiley_ButtonClick(1);
@@ -165,7 +215,7 @@ TEST_F(Keys, ATargetBehindIsRaisedWithoutWaitingForItsThread) {
   user32.foreground = kPalette;
   form.tbSmiley_ButtonClick(1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{kRaise, "SetForegroundWindow(20480)", "DoEvents",
-                                                 "PingWindow(20480)", "SendKeys({:}{)})",
+                                                 "AskRights(20480)", "SendKeys({:}{)})",
                                                  "SetTimer(tmrTranslucent,500)"}));
 }
 
@@ -174,7 +224,7 @@ TEST_F(Keys, AMinimizedTargetIsRestoredBeforeTheWait) {
   form.tbSmiley_ButtonClick(1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"ShowWindowAsync(20480,9)", kRaise,
                                                  "SetForegroundWindow(20480)", "DoEvents",
-                                                 "PingWindow(20480)", "SendKeys({:}{)})",
+                                                 "AskRights(20480)", "SendKeys({:}{)})",
                                                  "SetTimer(tmrTranslucent,500)"}));
   EXPECT_TRUE(user32.iconic.empty());
 }
@@ -203,37 +253,140 @@ TEST_F(Keys, WaitsBrieflyForTheTargetToComeToTheFrontAndTypesNothingElsewhere) {
   form.tbSmiley_ButtonClick(1);
   EXPECT_EQ(keyboard.sent.size(), 1u);
   EXPECT_EQ(Beeps(), 1u);
-  EXPECT_GE(loop.now - start, palette::modMain::kForegroundWaitMs);
-  EXPECT_LT(loop.now - start, palette::modMain::kForegroundWaitMs + 20);
+  EXPECT_GE(loop.now - start, 250u);
+  EXPECT_LT(loop.now - start, 270u);
   EXPECT_TRUE(form.tmrTranslucent.Enabled());
 }
 
 // Nothing to type into, or a target that would not take the keys now: nothing is typed
-// anywhere, the user hears it, and the palette does not wait on the target's thread.
+// anywhere, the user hears it, and the palette does not wait on the target's thread. A
+// window that is gone, hidden or hung is not even raised; one that does not answer is
+// given up within the wait for the front and one question (250 + 20 ms). Not answering
+// is no refusal: no box.
 TEST(KeysTarget, NoTargetOrOneThatDoesNotAnswerGetsNothing) {
   struct Case {
     const char* name;
-    bool noTarget, hung, silent;
+    bool noTarget, hidden, hung, silent, behind;
     bool raises;
   } cases[] = {
-      {"no window seen yet", true, false, false, false},
-      {"hung, as the system says", false, true, false, false},
-      {"in front but stopped", false, false, true, false},
+      {"no window seen yet", true, false, false, false, true, false},
+      {"hidden since it was seen", false, true, false, false, true, false},
+      {"hung, as the system says", false, false, true, false, true, false},
+      {"in front but stopped", false, false, false, true, false, false},
+      {"behind and stopped", false, false, false, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Palette p;
     if (c.noTarget) p.M().gTargetInfo.hwndActive = 0;
+    if (c.hidden) p.user32.hidden.insert(kChat);
     if (c.hung) p.user32.hung.insert(kChat);
     if (c.silent) p.user32.silent.insert(kChat);
+    if (c.behind) p.user32.foreground = kPalette;
     const auto start = p.loop.now;
     p.form.tbSmiley_ButtonClick(1);
     EXPECT_TRUE(p.keyboard.sent.empty());
     EXPECT_EQ(p.Beeps(), 1u);
-    EXPECT_EQ(p.log.Matching("SetWindowPos").size(), c.raises ? 1u : 0u);
-    EXPECT_LE(p.loop.now - start,
-              palette::modMain::kForegroundWaitMs + palette::modMain::kPingMs);
+    EXPECT_EQ(p.log.Matching("SetWindowPos"), c.raises ? std::vector<std::string>{kRaise}
+                                                       : std::vector<std::string>{});
+    EXPECT_EQ(p.user32.foreground, c.raises ? kChat : c.behind ? kPalette : kChat);
+    EXPECT_LE(p.loop.now - start, 270u);
+    EXPECT_TRUE(p.boxes.shown.empty());
   }
+}
+
+// A chat program run with higher rights takes none of our messages above WM_USER, and
+// the system drops our keys without a word: the click types nothing, beeps, and the
+// first time a box says why. (Wine has no such rights: only these fakes show it.)
+TEST(KeysTarget, AWindowOfHigherRightsGetsNothingAndTheUserIsToldOnce) {
+  const std::u16string told =
+      u"The chat window runs with higher rights than Grinlet (as administrator, for example), "
+      u"and Windows keeps Grinlet's keys from it. To type smileys into it, start Grinlet the "
+      u"same way as the chat program.";
+  for (bool pressed : {false, true}) {
+    SCOPED_TRACE(pressed ? "pressed first" : "a click alone");
+    Palette p;
+    p.user32.elevated.insert(kChat);
+    p.user32.foreground = kPalette;
+    // A click that comes while the first is told is dropped with it.
+    int boxes = 0;
+    p.boxes.onShow = [&] {
+      if (boxes++ == 0) p.form.tbSmiley_ButtonClick(1);
+    };
+    if (pressed) {
+      p.form.tbSmiley_MouseDown(1, 0, 0, 0);
+      p.user32.pingAnswered = true;  // the ping would pass; the question of rights does not
+    }
+    p.form.tbSmiley_ButtonClick(1);
+    EXPECT_TRUE(p.keyboard.sent.empty());
+    EXPECT_EQ(p.log.Matching("SetWindowPos"), std::vector<std::string>{kRaise});
+    ASSERT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.boxes.shown[0].prompt, told);
+    EXPECT_EQ(p.boxes.shown[0].style, platform::mb::IconExclamation);
+    EXPECT_EQ(p.log.Matching("AskRights").size(), 1u);
+    // Beeps: the first click before its box, the one during it.
+    EXPECT_EQ(p.Beeps(), 2u);
+    const size_t beepAt = std::find(p.log.calls.begin(), p.log.calls.end(), "MessageBeep(0)") -
+                          p.log.calls.begin();
+    const size_t boxAt = std::find_if(p.log.calls.begin(), p.log.calls.end(),
+                                      [](const std::string& c) { return c.rfind("MsgBox", 0) == 0; }) -
+                         p.log.calls.begin();
+    EXPECT_LT(beepAt, boxAt);
+
+    // Later clicks: a beep each, no box, and the answer is not asked again.
+    p.boxes.onShow = nullptr;
+    p.form.tbSmiley_MouseDown(1, 0, 0, 0);
+    p.form.tbSmiley_ButtonClick(1);
+    EXPECT_TRUE(p.keyboard.sent.empty());
+    EXPECT_EQ(p.Beeps(), 3u);
+    EXPECT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.log.Matching("AskRights").size(), 1u);
+    EXPECT_EQ(p.log.Matching("StartPing(20480,rights)").size(), pressed ? 1u : 0u);
+
+    // Another window that takes our keys gets them.
+    p.user32.activeWindow = 0x5100;
+    p.loop.Advance(500);
+    p.form.tbSmiley_ButtonClick(1);
+    EXPECT_EQ(p.keyboard.sent, (std::vector<std::u16string>{u"{:}{)}"}));
+    EXPECT_EQ(p.Beeps(), 3u);
+  }
+}
+
+// The system may refuse our key events (a locked workstation, the secure desktop): the
+// code stops there, Enter included, with a beep, and the clicks queued behind it go too.
+TEST_F(Keys, KeysTheSystemRefusesStopTheCodeAndTheQueue) {
+  struct Case {
+    std::u16string keys;
+    std::size_t takes;  // strings the system takes
+    std::vector<std::u16string> typed;
+  } cases[] = {
+      {u"{:}{)}", 0, {}},
+      {LongCode(7), 2, {u"{a}{b}", u"{c}{d}"}},
+      {palette::CreditLine, 29, {}},  // all the line's batches, and then not the Enter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.keys));
+    keyboard.sent.clear();
+    log.calls.clear();
+    keyboard.takes = c.takes;
+    loop.onDoEvents = [&] { form.tbSmiley_ButtonClick(1); };  // queued behind it
+    M().SendSmiley(c.keys);
+    loop.onDoEvents = nullptr;
+    if (c.keys == palette::CreditLine) {
+      EXPECT_EQ(Typed(), fakes::CreditBatches());
+      EXPECT_EQ(log.Matching("SendKeys refused"), std::vector<std::string>{"SendKeys refused({enter})"});
+    } else {
+      EXPECT_EQ(keyboard.sent, c.typed);
+      EXPECT_EQ(log.Matching("SendKeys refused").size(), 1u);
+    }
+    EXPECT_EQ(Beeps(), 1u);
+    EXPECT_TRUE(boxes.shown.empty());
+    keyboard.takes = static_cast<std::size_t>(-1);
+  }
+  // Nothing was left queued: the next click types its own code only.
+  keyboard.sent.clear();
+  form.tbSmiley_ButtonClick(1);
+  EXPECT_EQ(keyboard.sent, (std::vector<std::u16string>{u"{:}{)}"}));
 }
 
 TEST_F(Keys, EnterFollowsOnlyTheExactCreditLineTypedWhole) {
@@ -253,47 +406,87 @@ TEST_F(Keys, EnterFollowsOnlyTheExactCreditLineTypedWhole) {
     EXPECT_EQ(Typed(), c.typed);
     EXPECT_EQ(Beeps(), 0u);
   }
-  // The credit button is the last one; an empty code types nothing, raises nothing and
-  // still arms the fade.
+  // The credit button is the last one.
   keyboard.sent.clear();
   form.tbSmiley_ButtonClick(3);
   EXPECT_EQ(keyboard.sent.back(), u"{enter}");
+}
+
+// An empty code types nothing, but its click raises the chat window as any other does,
+// and arms the fade.
+TEST_F(Keys, AnEmptyCodeRaisesTheChatWindowAndTypesNothing) {
   form.tmrTranslucent.SetInterval(5000);
   form.tmrTranslucent.SetEnabled(false);
-  keyboard.sent.clear();
-  log.calls.clear();
   user32.foreground = kPalette;
+  log.calls.clear();
   form.tbSmiley_ButtonClick(2);
   EXPECT_TRUE(keyboard.sent.empty());
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"SetTimer(tmrTranslucent,500)"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{kRaise, "SetForegroundWindow(20480)", "DoEvents",
+                                                 "AskRights(20480)",
+                                                 "SetTimer(tmrTranslucent,500)"}));
+  EXPECT_EQ(user32.foreground, kChat);
+  EXPECT_EQ(Beeps(), 0u);
   EXPECT_TRUE(form.tmrTranslucent.Enabled());
 }
 
-// A long code goes in short batches, each a whole key string, and the next only once the
-// target took all but the last: never more than two batches are on their way. The
-// target takes one message per answered ping (a key is three: down, character, up).
-TEST_F(Keys, ALongCodeGoesInBatchesThatTheTargetTakesInTurn) {
-  const std::u16string code = LongCode(50);
-  M().SendSmiley(code);
-  ASSERT_EQ(Typed(), code);
-  EXPECT_GT(keyboard.sent.size(), 10u);
-  EXPECT_EQ(keyboard.fronts, InFront(kChat, keyboard.sent.size()));
-  for (const auto& batch : keyboard.sent) {
-    EXPECT_TRUE(keys::ParseKeyString(batch));
-    EXPECT_LE(batch.size(), 3 * palette::modMain::kBatchKeys);  // "{c}" a key
-  }
-  size_t taken = 0, sent = 0, lastBatch = 0;
-  bool first = true;
-  for (const std::string& call : log.calls) {
-    if (call.rfind("PingWindow", 0) == 0) {
-      if (!first) ++taken;
-      first = false;  // the one before typing, to see that the target answers
-    } else if (call.rfind("SendKeys(", 0) == 0) {
-      EXPECT_LE(sent - lastBatch, taken) << call;
-      lastBatch = 3 * static_cast<size_t>(std::count(call.begin(), call.end(), '{'));
-      sent += lastBatch;
+// A long code goes in batches of two keys, each a whole key string, and the next only
+// once the target has answered a ping for every message but the last batch's (a key is
+// three: down, character, up); the fake answers each ping at once. Enter waits for all.
+TEST_F(Keys, ALongCodeGoesInBatchesPacedByTheTargetsAnswers) {
+  // What the click asked and typed, in order: "ask" the question of rights, "ping xN" N
+  // pings in a row, and each batch.
+  const auto steps = [this] {
+    std::vector<std::string> out;
+    size_t pings = 0;
+    const auto flush = [&] {
+      if (pings) out.push_back("ping x" + std::to_string(pings));
+      pings = 0;
+    };
+    for (const std::string& call : log.calls) {
+      if (call == "DoEvents") continue;
+      if (call.rfind("PingWindow", 0) == 0) {
+        ++pings;
+        continue;
+      }
+      flush();
+      if (call.rfind("AskRights", 0) == 0) out.push_back("ask");
+      if (call.rfind("SendKeys(", 0) == 0) out.push_back(call.substr(9, call.size() - 10));
     }
+    flush();
+    return out;
+  };
+  struct Case {
+    std::u16string keys;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {LongCode(1), {"ask", "{a}"}},
+      {LongCode(4), {"ask", "{a}{b}", "{c}{d}"}},
+      {LongCode(5), {"ask", "{a}{b}", "{c}{d}", "ping x6", "{e}"}},
+      {LongCode(8), {"ask", "{a}{b}", "{c}{d}", "ping x6", "{e}{f}", "ping x6", "{g}{h}"}},
+      {u"{a}{b}{c}{d}{e}{f}{g}", {"ask", "{a}{b}", "{c}{d}", "ping x6", "{e}{f}", "ping x6", "{g}"}},
+  };
+  Handle target = 0x5100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.keys));
+    user32.activeWindow = user32.foreground = target;  // a window not asked before
+    loop.Advance(500);
+    log.calls.clear();
+    keyboard.sent.clear();
+    keyboard.fronts.clear();
+    M().SendSmiley(c.keys);
+    EXPECT_EQ(steps(), c.steps);
+    EXPECT_EQ(keyboard.fronts, InFront(target, keyboard.sent.size()));
+    target += 0x100;
   }
+  // The credit line's last key: the Enter goes once every message of the line was
+  // answered for.
+  log.calls.clear();
+  M().SendSmiley(palette::CreditLine);
+  const std::vector<std::string> all = steps();
+  ASSERT_GE(all.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(all.end() - 6, all.end()),
+            (std::vector<std::string>{"ping x6", "pl", "ping x6", "e", "ping x9", "{enter}"}));
+  EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(Keys, AnotherWindowInFrontMidCodeStopsItWithoutEnter) {
@@ -329,8 +522,8 @@ TEST_F(Keys, ATargetThatStopsAnsweringMidCodeIsGivenUp) {
   M().SendSmiley(LongCode(40));
   EXPECT_LT(Typed().size(), LongCode(40).size());
   EXPECT_EQ(Beeps(), 1u);
-  EXPECT_GE(loop.now - start, palette::modMain::kSilentMs);
-  EXPECT_LT(loop.now - start, palette::modMain::kSilentMs + 2 * palette::modMain::kPingMs);
+  EXPECT_GE(loop.now - start, 1000u);
+  EXPECT_LT(loop.now - start, 1040u);
   // The palette went on handling its events meanwhile.
   EXPECT_GT(log.Matching("DoEvents").size(), 10u);
 }

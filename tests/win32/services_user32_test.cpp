@@ -109,9 +109,12 @@ TEST_F(ServicesUser32, WhoseWindowItIsAndWhetherItIsStillThere) {
   ASSERT_NE(chat, nullptr);
   ::ShowWindow(chat, SW_MINIMIZE);
   EXPECT_TRUE(user32.IsIconic(H(chat)));
+  EXPECT_TRUE(user32.IsWindowVisible(H(chat))) << "a minimized window is shown";
   user32.ShowWindowAsync(H(chat), seam::kRestore);
   EXPECT_FALSE(user32.IsIconic(H(chat)));
   EXPECT_TRUE(::IsWindowVisible(chat));
+  ::ShowWindow(chat, SW_HIDE);
+  EXPECT_FALSE(user32.IsWindowVisible(H(chat)));
   ::DestroyWindow(chat);
   EXPECT_FALSE(user32.IsWindow(H(chat)));
   process = 7;
@@ -154,8 +157,8 @@ TEST_F(ServicesUser32, LeavingTheTopmostBandWithoutActivation) {
   ::DestroyWindow(owner);
 }
 
-// A chat window on a thread of its own, which stops taking messages while `stopped` is set
-// (as a stopped or busy program does) and goes on when it is cleared.
+// A chat window on a thread of its own, which stops taking messages when told to (as a
+// stopped or busy program does) and goes on when told to.
 class ChatThread {
  public:
   ChatThread() {
@@ -163,15 +166,20 @@ class ChatThread {
       WNDCLASSW wc{};
       wc.lpfnWndProc = ::DefWindowProcW;
       wc.lpszClassName = L"GrinletChatStandIn";
-      ::RegisterClassW(&wc);
+      ::RegisterClassW(&wc);  // fails for the second chat: the class is there
       hwnd_ = ::CreateWindowExW(0, wc.lpszClassName, L"Grinlet chat thread", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 200, 200, 200, 100, nullptr, nullptr, nullptr, nullptr);
       ready_ = true;
       MSG msg;
       while (!quit_) {
-        while (stopped && !quit_) ::Sleep(1);
+        if (stopped_) {
+          parked_ = true;
+          while (stopped_ && !quit_) ::Sleep(1);
+          parked_ = false;
+          continue;
+        }
         if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT) == WAIT_OBJECT_0)
-          while (!stopped && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+          while (!stopped_ && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
       }
       ::DestroyWindow(hwnd_);
     });
@@ -182,67 +190,113 @@ class ChatThread {
     thread_.join();
   }
   HWND hwnd() const { return hwnd_; }
-  std::atomic<bool> stopped{false};
+  // Returns once the thread takes no more messages.
+  void Stop() {
+    stopped_ = true;
+    while (!parked_) ::Sleep(1);
+  }
+  void Go() { stopped_ = false; }
+  bool Stopped() const { return stopped_; }
 
  private:
   std::thread thread_;
   std::atomic<HWND> hwnd_{nullptr};
-  std::atomic<bool> ready_{false}, quit_{false};
+  std::atomic<bool> ready_{false}, quit_{false}, stopped_{false}, parked_{false};
 };
 
-// The raise of another thread's window and the question whether it answers return at once
-// or after the timeout, whether that thread takes messages or not. (Wine tells a stopped
+// Lets a stopped chat go on by itself if the test is still inside its scope after 10 s:
+// a call that waits for the stopped thread then returns, and the test sees the chat was let
+// go, instead of hanging.
+class Release {
+ public:
+  explicit Release(ChatThread& chat)
+      : done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this, &chat] {
+          if (::WaitForSingleObject(done_, 10000) == WAIT_TIMEOUT) chat.Go();
+        }) {}
+  ~Release() {
+    ::SetEvent(done_);
+    thread_.join();
+    ::CloseHandle(done_);
+  }
+
+ private:
+  HANDLE done_;
+  std::thread thread_;
+};
+
+// The raise of another thread's window and the questions whether it answers return at once
+// or after their timeout, whether that thread takes messages or not. (Wine tells a stopped
 // program that was waiting for messages from a hung one: IsHungAppWindow stays false.)
+// The question of rights is answered like the ping; not answering is no refusal. Wine has
+// no integrity levels, so the refusal (ERROR_ACCESS_DENIED, as Windows gives a program of
+// lower rights) cannot be shown here: the palette's unit tests decide what it does.
 TEST_F(ServicesUser32, AnotherThreadsWindowIsRaisedAndAskedWithoutWaitingForIt) {
+  using Reply = palette::User32::Reply;
   ChatThread chat;
   const Handle h = H(chat.hwnd());
   EXPECT_EQ(user32.ClassName(h), u"GrinletChatStandIn");
   EXPECT_EQ(user32.ClassName(0), u"");
-  EXPECT_TRUE(user32.PingWindow(h, 1000));
+  EXPECT_TRUE(user32.PingWindow(h, 5000));
+  EXPECT_EQ(user32.AskRights(h, 5000), Reply::Answered);
   EXPECT_FALSE(user32.IsHungAppWindow(h));
 
-  chat.stopped = true;
-  ::Sleep(20);
-  DWORD start = ::GetTickCount();
-  EXPECT_FALSE(user32.PingWindow(h, 50));
-  EXPECT_LT(::GetTickCount() - start, 500u);
-  start = ::GetTickCount();
-  user32.ShowWindowAsync(h, seam::kRestore);
-  user32.SetWindowPos(h, seam::kTop, 0, 0, 0, 0, seam::kNoMove | seam::kNoSize | seam::kAsync);
-  user32.SetForegroundWindow(h);
-  EXPECT_LT(::GetTickCount() - start, 100u) << "the raise waited for the stopped thread";
+  chat.Stop();
+  {
+    Release release(chat);
+    EXPECT_FALSE(user32.PingWindow(h, 50));
+    EXPECT_EQ(user32.AskRights(h, 50), Reply::Silent);
+    user32.ShowWindowAsync(h, seam::kRestore);
+    user32.SetWindowPos(h, seam::kTop, 0, 0, 0, 0, seam::kNoMove | seam::kNoSize | seam::kAsync);
+    user32.SetForegroundWindow(h);
+    EXPECT_TRUE(chat.Stopped()) << "a call waited for the stopped thread";
+  }
 
-  chat.stopped = false;
-  start = ::GetTickCount();
-  while (user32.GetForegroundWindow() != h && ::GetTickCount() - start < 2000) ::Sleep(1);
+  chat.Go();
+  win32_test::Pump(5000, [&] { return user32.GetForegroundWindow() == h; });
   EXPECT_EQ(user32.GetForegroundWindow(), h);
-  EXPECT_TRUE(user32.PingWindow(h, 1000));
+  EXPECT_TRUE(user32.PingWindow(h, 5000));
+  HWND gone = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                nullptr);
+  ::DestroyWindow(gone);
+  EXPECT_EQ(user32.AskRights(H(gone), 50), Reply::Silent) << "no window is no refusal";
 }
 
-// The question asked without waiting is answered while this thread takes its messages,
-// not by a stopped thread, and an answer counts only for the last question asked.
+void CALLBACK SetFlag(HWND, UINT, ULONG_PTR flag, LRESULT) { *reinterpret_cast<bool*>(flag) = true; }
+
+// The question asked without waiting (the ping or the question of rights) is answered
+// while this thread takes its messages, not by a stopped thread, and an answer counts only
+// for the last question asked: one to an older question, coming late, counts for nothing.
 TEST_F(ServicesUser32, AQuestionWithoutWaitingIsAnsweredWhileMessagesAreTaken) {
-  ChatThread chat;
-  const Handle h = H(chat.hwnd());
-  const auto answeredWithin = [&](DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    MSG msg;
-    while (!user32.PingAnswered(h) && ::GetTickCount() - start < ms) {
-      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-      ::Sleep(1);
-    }
-    return user32.PingAnswered(h);
+  ChatThread chat, other;
+  const Handle h = H(chat.hwnd()), o = H(other.hwnd());
+  const auto answered = [&](Handle w) {
+    win32_test::Pump(5000, [&] { return user32.PingAnswered(w); });
+    return user32.PingAnswered(w);
   };
-  user32.StartPing(h);
-  EXPECT_TRUE(answeredWithin(2000));
+  for (bool rights : {false, true}) {
+    SCOPED_TRACE(rights ? "rights" : "ping");
+    user32.StartPing(h, rights);
+    EXPECT_TRUE(answered(h));
+  }
   EXPECT_FALSE(user32.PingAnswered(H(window))) << "another window was not asked";
 
-  chat.stopped = true;
-  ::Sleep(20);
-  user32.StartPing(h);
-  EXPECT_FALSE(answeredWithin(100)) << "a stopped thread answered, or the old answer counted";
-  chat.stopped = false;
-  EXPECT_TRUE(answeredWithin(2000));
+  chat.Stop();
+  user32.StartPing(h, false);
+  EXPECT_FALSE(user32.PingAnswered(h)) << "the old answer counted";
+  other.Stop();
+  user32.StartPing(o, false);
+  // The chat answers its question once it goes on; a question of the test's own, sent
+  // after it, is answered after it, so its answer marks the chat's as taken too.
+  chat.Go();
+  bool marker = false;
+  ASSERT_TRUE(::SendMessageCallbackW(chat.hwnd(), WM_NULL, 0, 0, SetFlag,
+                                     reinterpret_cast<ULONG_PTR>(&marker)));
+  win32_test::Pump(5000, [&] { return marker; });
+  ASSERT_TRUE(marker);
+  EXPECT_FALSE(user32.PingAnswered(o)) << "a stopped thread answered";
+  EXPECT_FALSE(user32.PingAnswered(h)) << "the answer to an older question counted";
+  other.Go();
+  EXPECT_TRUE(answered(o));
 }
 
 TEST_F(ServicesUser32, ForegroundWindowRoundTrips) {

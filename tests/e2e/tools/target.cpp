@@ -164,7 +164,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-  wc.lpszClassName = L"GrinletTarget";
+  // A class name after the place: the window stands in for one of another program's (the
+  // shell's, say).
+  const std::wstring className = argc > 7 ? argv[7] : L"GrinletTarget";
+  wc.lpszClassName = className.c_str();
   RegisterClassW(&wc);
   HWND hwnd = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, place[0],
                               place[1], place[2], place[3], nullptr, nullptr, instance, nullptr);
