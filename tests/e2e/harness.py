@@ -346,6 +346,9 @@ class Scenario:
         self.reg_delete(VENDOR_KEY)
         # A resolution left by an aborted high-dpi run: the scenarios are written for 96.
         wine_cmd("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
+        # The pointer where the last scenario left it, over the place where the palette
+        # opens, would start it hovered: parked in the desktop's top-right corner.
+        xdotool("mousemove", 1015, 8)
 
     def reset_app(self):
         """A fresh copy of dist/grinlet in app_dir (the smiley set as shipped)."""
