@@ -34,7 +34,7 @@ class PaletteEvents {
   virtual void Form_DpiChanged() = 0;
   // The picture for the tray (the view's IconHandle) was made again, at the small-icon
   // size the shell wants since the display's scale changed.
-  virtual void Form_TrayIconChanged() {}
+  virtual void Form_TrayIconChanged() = 0;
   // The window's timers fired.
   virtual void tmrForm_Tick() = 0;
   virtual void tmrTranslucent_Tick() = 0;

@@ -126,6 +126,7 @@ struct IgnoredEvents : palette::PaletteEvents {
   void Form_CloseRequest() override {}
   void Form_EndSession() override {}
   void Form_DpiChanged() override {}
+  void Form_TrayIconChanged() override {}
   void tmrForm_Tick() override {}
   void tmrTranslucent_Tick() override {}
   void tbSmiley_ButtonClick(std::int16_t) override {}
